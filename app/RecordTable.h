@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+
+#include "textio/Text.h"
+
+namespace dialsort {
+
+// The program's one body of data: the state names and area codes of the data
+// file, rows 0 to 1000 (row 0 is never used), and the count of rows that the
+// sorts and the listing loops take.
+struct RecordTable {
+  static constexpr int kRows = 1001;
+  static constexpr int kLastRow = 1000;
+
+  std::array<Text, kRows> stateName{};
+  std::array<float, kRows> areaCode{};
+  // The number of records read, less one once loading is done.
+  float entryCount = 0;
+};
+
+// A row number held as a single value, turned into an index. Row numbers are
+// whole and small, so the conversion is exact.
+inline int RowIndex(float row) { return static_cast<int>(row); }
+
+}  // namespace dialsort

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/OsResult.h"
+
+namespace dialsort::platform {
+
+using FileHandle = int;
+
+// The file services the channels rest on: exactly what opening, reading,
+// writing and closing a text file need, and no more. One implementation talks
+// to the operating system; a scriptable fake stands in for it in tests.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The current directory, as an absolute path.
+  virtual OsResult<std::string> CurrentDirectory() = 0;
+  // Opens an existing file; never creates and never truncates.
+  virtual OsResult<FileHandle> OpenReadOnly(const std::string& path) = 0;
+  virtual OsResult<FileHandle> OpenWriteOnly(const std::string& path) = 0;
+  // Creates a file with normal attributes (an existing one is left as it is).
+  virtual OsResult<FileHandle> Create(const std::string& path) = 0;
+  // Reads up to into.size() bytes; 0 at the end of the file.
+  virtual OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) = 0;
+  // Writes the bytes and returns how many were written; a full medium shows
+  // as a count below what was asked, not as a failure.
+  virtual OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
+  // Cuts the file at the current position.
+  virtual OsResult<Unit> CutAtCurrentPosition(FileHandle handle) = 0;
+  virtual OsResult<Unit> SeekToEnd(FileHandle handle) = 0;
+  virtual OsResult<Unit> Close(FileHandle handle) = 0;
+  virtual OsResult<bool> IsCharacterDevice(FileHandle handle) = 0;
+  // Switches a character device to raw mode for as long as it stays open.
+  virtual OsResult<Unit> SetRawMode(FileHandle handle) = 0;
+};
+
+}  // namespace dialsort::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+namespace dialsort {
+
+// The numbers that name a failure. Each service raises fixed numbers for fixed
+// conditions; numbers without a name here are still valid values (they are
+// reported as "Unprintable error").
+enum class ErrorNumber : std::uint8_t {
+  IllegalFunctionCall = 5,
+  Overflow = 6,
+  OutOfMemory = 7,
+  SubscriptOutOfRange = 9,
+  DivisionByZero = 11,
+  TypeMismatch = 13,
+  OutOfStringSpace = 14,
+  DeviceTimeout = 24,
+  DeviceFault = 25,
+  OutOfPaper = 27,
+  BadFileNameOrNumber = 52,
+  FileNotFound = 53,
+  BadFileMode = 54,
+  FileAlreadyOpen = 55,
+  DeviceIoError = 57,
+  DiskFull = 61,
+  InputPastEndOfFile = 62,
+  BadFileName = 64,
+  TooManyFiles = 67,
+  DeviceUnavailable = 68,
+  PermissionDenied = 70,
+  DiskNotReady = 71,
+  DiskMediaError = 72,
+  PathFileAccessError = 75,
+  PathNotFound = 76,
+  UnprintableError = 255,
+};
+
+// Selects one text of the message table: the high byte is the message class,
+// the low byte a number within it. The text of error number n has key 1000h + n.
+using MessageKey = std::uint16_t;
+
+namespace message_class {
+inline constexpr std::uint8_t kNumbered = 0x10;   // run-time errors by number
+inline constexpr std::uint8_t kPieces = 0x80;     // pieces of the report and the pause
+inline constexpr std::uint8_t kUnnumbered = 0x90; // failures without a number, with location
+inline constexpr std::uint8_t kRunOn = 0x94;      // text runs straight into the location
+inline constexpr std::uint8_t kStartUp = 0x98;    // start-up failures, no location, no pause
+inline constexpr std::uint8_t kLowLevel = 0x9A;   // low-level start-up code
+}  // namespace message_class
+
+constexpr MessageKey KeyOf(ErrorNumber number) {
+  return static_cast<MessageKey>(message_class::kNumbered << 8 | static_cast<std::uint8_t>(number));
+}
+
+}  // namespace dialsort

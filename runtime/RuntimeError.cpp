@@ -1,0 +1,9 @@
+#include "runtime/RuntimeError.h"
+
+namespace dialsort {
+
+void Raise(ErrorNumber number) { throw RuntimeError(static_cast<std::uint8_t>(number)); }
+
+void RaiseKey(MessageKey key) { throw RuntimeError(key); }
+
+}  // namespace dialsort

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+#include "runtime/ErrorNumber.h"
+
+namespace dialsort {
+
+// A failure on its way to the frame. It carries the reported value: the error
+// number itself (high byte 0) for a numbered failure, the message key for a
+// failure without a number. Nothing but the frame catches it.
+class RuntimeError : public std::exception {
+ public:
+  explicit RuntimeError(std::uint16_t reportedValue) : reportedValue_(reportedValue) {}
+
+  std::uint16_t ReportedValue() const { return reportedValue_; }
+  bool IsNumbered() const { return (reportedValue_ >> 8) == 0; }
+  ErrorNumber Number() const { return static_cast<ErrorNumber>(reportedValue_ & 0xFF); }
+
+  const char* what() const noexcept override { return "dialsort run-time error"; }
+
+ private:
+  std::uint16_t reportedValue_ = 0;
+};
+
+// A failing service calls Raise with its error number; it never returns.
+[[noreturn]] void Raise(ErrorNumber number);
+
+// The same for a failure without a number, named by its message key.
+[[noreturn]] void RaiseKey(MessageKey key);
+
+}  // namespace dialsort

@@ -1,0 +1,74 @@
+#include "textio/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/RuntimeError.h"
+
+namespace dialsort {
+namespace {
+
+ErrorNumber RaisedBy(auto&& operation) {
+  try {
+    operation();
+  } catch (const RuntimeError& error) {
+    return error.Number();
+  }
+  ADD_FAILURE() << "nothing was raised";
+  return ErrorNumber{};
+}
+
+TEST(Text, JoinLeftPartAndLengthKeepEveryByte) {
+  StringSpace space;
+  const Text name(space, std::string("Io\0wa\xFF", 6));
+  const Text pad(space, std::string(21, ' '));
+  const Text filled = Join(name, LeftPart(pad, 18 - static_cast<int>(name.Length())));
+  EXPECT_EQ(filled.Length(), 18u);
+  EXPECT_EQ(filled.View(), std::string("Io\0wa\xFF", 6) + std::string(12, ' '));
+  EXPECT_EQ(LeftPart(pad, 0).Length(), 0u);
+  EXPECT_EQ(LeftPart(pad, 40).Length(), 21u);
+}
+
+TEST(Text, LimitsRaiseIllegalFunctionCall) {
+  StringSpace space(1 << 20);
+  const Text pad(space, "   ");
+  EXPECT_EQ(RaisedBy([&] { LeftPart(pad, -1); }), ErrorNumber::IllegalFunctionCall);
+  const Text big(space, std::string(Text::kMaxLength, 'x'));
+  EXPECT_EQ(Join(big, Text()).Length(), Text::kMaxLength);
+  EXPECT_EQ(RaisedBy([&] { Join(big, pad); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(RaisedBy([&] { Text(space, std::string(Text::kMaxLength + 1, 'x')); }),
+            ErrorNumber::IllegalFunctionCall);
+}
+
+TEST(Text, StringSpaceBoundsLiveBytesAndTakesThemBack) {
+  StringSpace space(1000 * 18 + 100);
+  {
+    std::vector<Text> names;
+    for (int row = 0; row < 1000; ++row) {
+      names.emplace_back(space, std::string(18, 'n'));
+    }
+    EXPECT_EQ(space.Used(), 18000u);
+    EXPECT_EQ(RaisedBy([&] { Text(space, std::string(101, 'x')); }),
+              ErrorNumber::OutOfStringSpace);
+    Text copy = names[0];
+    std::swap(names[1], names[2]);  // exchanges claim nothing more
+    EXPECT_EQ(space.Used(), 18018u);
+  }
+  EXPECT_EQ(space.Used(), 0u);
+}
+
+TEST(Text, OrderIsByUnsignedBytesThenLength) {
+  StringSpace space;
+  auto t = [&](std::string bytes) { return Text(space, bytes); };
+  EXPECT_TRUE(TextGreater(t("Newark"), t("New York")));
+  EXPECT_TRUE(TextGreater(t("Iowa"), t("IOWA")));
+  EXPECT_TRUE(TextGreater(t("Ohio "), t("Ohio")));
+  EXPECT_TRUE(TextGreater(t("A"), Text()));
+  EXPECT_TRUE(TextGreater(t("\x80"), t("\x7F")));
+  EXPECT_FALSE(TextGreater(t("Ohio"), t("Ohio")));
+  EXPECT_FALSE(TextGreater(Text(), Text()));
+}
+
+}  // namespace
+}  // namespace dialsort

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+#include "textio/FileChannel.h"
+
+namespace dialsort {
+
+// The open channels, found by number (1 to 255). Every operation succeeds or
+// raises a run-time error; a channel whose write or read failed is closed and
+// discarded before the error is raised.
+class ChannelSet {
+ public:
+  static constexpr int kEndOfData = -1;
+
+  explicit ChannelSet(platform::FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+  ChannelSet(const ChannelSet&) = delete;
+  ChannelSet& operator=(const ChannelSet&) = delete;
+  ~ChannelSet();  // closes handles still open, without writing anything
+
+  // mode: 1 input, 2 output; recordLength -1 selects the default.
+  void OpenChannel(std::string_view name, int channelNumber, int recordLength, int mode);
+  // -1 when no further data byte can be read from the input channel, else 0.
+  int ChannelAtEnd(int channelNumber);
+  // Closes each listed channel; numbers that are not open are skipped. An
+  // empty list closes all.
+  void CloseChannels(std::span<const int> channelNumbers);
+  void CloseAllChannels();
+
+  // The open channel with this number, or nullptr.
+  FileChannel* Find(int channelNumber);
+  bool AnyOpen() const { return !channels_.empty(); }
+
+  // The next data byte of an input channel, or kEndOfData.
+  int NextByte(FileChannel& channel);
+  // Steps back over the byte last delivered.
+  void UnreadByte(FileChannel& channel);
+  // Appends one byte to an output channel, writing the buffer out when full.
+  void PutByte(FileChannel& channel, std::uint8_t byte);
+  // Writes a character device channel's buffer out at once (disk channels
+  // wait for a full buffer or for closing).
+  void FlushDevice(FileChannel& channel);
+
+ private:
+  // (implementation details)
+  platform::FileSystem& fileSystem_;
+  std::vector<std::unique_ptr<FileChannel>> channels_;
+};
+
+}  // namespace dialsort

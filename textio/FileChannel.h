@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/FileSystem.h"
+
+namespace dialsort {
+
+enum class ChannelMode : std::uint8_t { Input = 1, Output = 2 };
+
+// A numbered open file with its buffer. Input: the bytes of the last read and
+// the index of the next one to deliver. Output: the bytes not yet written.
+struct FileChannel {
+  static constexpr std::uint16_t kDefaultBufferSize = 512;
+  static constexpr std::uint8_t kNoLineWidth = 255;
+
+  std::uint8_t channelNumber = 0;
+  ChannelMode mode = ChannelMode::Input;
+  platform::FileHandle osHandle = -1;
+  bool isDevice = false;
+  std::uint8_t lineWidth = kNoLineWidth;
+  bool atEnd = false;
+  bool truncatePending = false;
+  std::uint16_t bufferSize = kDefaultBufferSize;
+  std::array<std::uint8_t, kDefaultBufferSize> buffer{};
+  std::uint16_t validBytes = 0;
+  std::uint16_t position = 0;
+  // Output: 0 after a carriage return, one more for every byte of 32 or more.
+  std::uint8_t column = 0;
+  // The expanded name, kept for the "already open" test.
+  std::string pathName;
+};
+
+}  // namespace dialsort
