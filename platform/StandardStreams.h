@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace dialsort::platform {
+
+enum class Stream : std::uint8_t { Input = 0, Output = 1 };
+
+// Standard input and output of the process.
+class StandardStreams {
+ public:
+  virtual ~StandardStreams() = default;
+
+  // Whether the stream is a terminal (the console) rather than a file or pipe.
+  virtual bool IsTerminal(Stream stream) = 0;
+  // Hands the bytes to standard output in one call; what it cannot take is
+  // lost without an error.
+  virtual void WriteOutput(std::span<const std::uint8_t> bytes) = 0;
+  // Discards keys already typed, then waits for one key on the terminal of
+  // standard input and reads it without echo; the terminal mode is put back.
+  virtual void WaitForKey() = 0;
+};
+
+}  // namespace dialsort::platform

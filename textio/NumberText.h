@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "textio/Text.h"
+
+namespace dialsort {
+
+// The digits of a number as the listings show them: a sign position, then at
+// most seven significant digits in plain or exponent form; 2 to 13 bytes.
+struct NumberChars {
+  std::array<char, 16> chars{};
+  std::uint8_t length = 0;
+
+  std::string_view View() const { return {chars.data(), length}; }
+};
+
+NumberChars FormatNumber(float value);
+
+// The same as a text value in the string space (14 when it does not fit).
+Text NumberText(StringSpace& space, float value);
+
+}  // namespace dialsort
