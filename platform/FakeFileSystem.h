@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace dialsort::platform {
+
+enum class FsOperation : std::uint8_t {
+  CurrentDirectory,
+  OpenReadOnly,
+  OpenWriteOnly,
+  Create,
+  Read,
+  Write,
+  CutAtCurrentPosition,
+  SeekToEnd,
+  Close,
+  IsCharacterDevice,
+  SetRawMode,
+};
+
+std::string_view NameOf(FsOperation operation);
+
+// An in-memory file system for tests, fuzzing and benchmarks. Paths are taken
+// exactly as given (no normalising). It holds files (bytes), directories and
+// two kinds of character device, keeps a read/write position per handle,
+// can be scripted to fail or shorten any call, and logs every call.
+//
+//   FakeFileSystem fs;                              // current directory "/work"
+//   fs.AddFile("/work/AC.DAT", "Iowa,319\r\n");
+//   fs.Fail(FsOperation::Write, FailureKind::DeviceFailure, 2);  // the 2nd Write
+//   ... run the code under test ...
+//   EXPECT_EQ(fs.Contents("/work/ACDATA.A"), "...");
+//   EXPECT_EQ(fs.OpenHandleCount(), 0u);
+class FakeFileSystem : public FileSystem {
+ public:
+  enum class DeviceKind : std::uint8_t {
+    Null,  // reads give 0 bytes, writes take everything
+    Full,  // reads give 0 bytes, writes write 0 bytes (a full medium)
+  };
+
+  // One call as it was made and answered.
+  struct Call {
+    std::size_t sequence = 0;  // 1 for the first call of any operation
+    FsOperation operation = FsOperation::CurrentDirectory;
+    std::string path;        // opens: the path given; handle calls: the handle's path
+    FileHandle handle = -1;  // opens: the handle returned (-1 on failure)
+    std::size_t bytesAsked = 0;
+    std::size_t bytesMoved = 0;
+    FailureKind failure = FailureKind::None;
+  };
+
+  FakeFileSystem();
+
+  // --- Setting up. Adding a path also adds every directory above it.
+  void SetCurrentDirectory(const std::string& path);
+  void AddFile(const std::string& path, std::string_view contents = {});
+  void AddDirectory(const std::string& path);
+  void AddDevice(const std::string& path, DeviceKind kind);
+
+  // --- Scripting failures. A call matches when it has this operation and, if
+  // `path` is not empty, names that path (a handle call: the path its handle
+  // was opened with). `occurrence` n hits the n-th matching call (counting
+  // from 1); 0 hits every one.
+  // The matching call fails with `kind` and has no effect.
+  void Fail(FsOperation operation, FailureKind kind, int occurrence = 0, std::string path = {});
+  // The matching Read or Write moves at most `maxBytes` bytes and succeeds (a
+  // short read or a short write).
+  void Shorten(FsOperation operation, std::size_t maxBytes, int occurrence = 0,
+               std::string path = {});
+  // The call with this sequence number (any operation) fails with `kind`.
+  void FailCallNumber(std::size_t sequence, FailureKind kind);
+
+  // --- Looking at the outcome.
+  bool Exists(const std::string& path) const;
+  // The bytes of a file ("" for a path that is not a file).
+  std::string Contents(const std::string& path) const;
+  std::size_t OpenHandleCount() const { return handles_.size(); }
+  // Whether the handle is open with raw mode switched on.
+  bool IsRaw(FileHandle handle) const;
+  const std::vector<Call>& Log() const { return log_; }
+  std::vector<Call> CallsOf(FsOperation operation) const;
+  std::size_t CallCount() const { return log_.size(); }
+
+  // --- FileSystem.
+  OsResult<std::string> CurrentDirectory() override;
+  OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
+  OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
+  OsResult<FileHandle> Create(const std::string& path) override;
+  OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) override;
+  OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+  OsResult<Unit> CutAtCurrentPosition(FileHandle handle) override;
+  OsResult<Unit> SeekToEnd(FileHandle handle) override;
+  // A Close that is made to fail still releases the handle, as the OS does.
+  OsResult<Unit> Close(FileHandle handle) override;
+  OsResult<bool> IsCharacterDevice(FileHandle handle) override;
+  OsResult<Unit> SetRawMode(FileHandle handle) override;
+
+ private:
+  struct Node {
+    enum class Type : std::uint8_t { File, Directory, Device } type = Type::File;
+    DeviceKind device = DeviceKind::Null;
+    std::string bytes;
+  };
+  struct OpenFile {
+    std::string path;
+    bool canRead = false;
+    bool canWrite = false;
+    bool raw = false;
+    std::size_t position = 0;
+  };
+  struct Fault {
+    FsOperation operation = FsOperation::Read;
+    int occurrence = 0;
+    std::string path;
+    FailureKind failure = FailureKind::None;  // None: a shortened transfer
+    std::size_t byteLimit = 0;
+    int matchesSoFar = 0;
+  };
+  struct Outcome {
+    FailureKind failure = FailureKind::None;
+    std::optional<std::size_t> byteLimit;
+  };
+
+  // Logs the call, counts it against the scripted faults and says what to do.
+  Outcome Begin(FsOperation operation, const std::string& path, FileHandle handle,
+                std::size_t bytesAsked);
+  // Fills in the answer of the call logged last.
+  void Finish(FailureKind failure, FileHandle handle = -1, std::size_t bytesMoved = 0);
+  OsResult<FileHandle> Open(FsOperation operation, const std::string& path, bool canRead,
+                            bool canWrite, bool create);
+  std::string PathOf(FileHandle handle) const;
+  void AddParents(const std::string& path);
+
+  std::string currentDirectory_ = "/work";
+  std::map<std::string, Node> nodes_;
+  std::map<FileHandle, OpenFile> handles_;
+  FileHandle nextHandle_ = 5;
+  std::vector<Fault> faults_;
+  std::map<std::size_t, FailureKind> failingCalls_;
+  std::vector<Call> log_;
+};
+
+}  // namespace dialsort::platform
