@@ -1,0 +1,70 @@
+#include "platform/ErrnoMapping.h"
+
+#include <cerrno>
+
+namespace dialsort::platform {
+
+namespace {
+
+// Failures of the device itself, whatever the call was.
+FailureKind DeviceFailureFromErrno(int errorNumber) {
+  switch (errorNumber) {
+    case EROFS:
+      return FailureKind::WriteProtected;
+    case EIO:
+      return FailureKind::DeviceFailure;
+    case ENXIO:
+    case ENODEV:
+      return FailureKind::NoSuchUnit;
+    case ENOMEDIUM:
+      return FailureKind::NotReady;
+    case EMEDIUMTYPE:
+      return FailureKind::MediumNotRecognised;
+    default:
+      return FailureKind::None;
+  }
+}
+
+FailureKind OpenFailureFromErrno(int errorNumber, ErrnoContext context) {
+  switch (errorNumber) {
+    case ENOENT:
+      return FailureKind::FileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return FailureKind::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return FailureKind::AccessDenied;
+    case EMFILE:
+    case ENFILE:
+      return FailureKind::TooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return context == ErrnoContext::Create ? FailureKind::NoDirectoryEntry : FailureKind::Other;
+    default:
+      return FailureKind::Other;
+  }
+}
+
+}  // namespace
+
+FailureKind FailureFromErrno(int errorNumber, ErrnoContext context) {
+  if (const FailureKind device = DeviceFailureFromErrno(errorNumber); device != FailureKind::None) {
+    return device;
+  }
+  if (errorNumber == ETXTBSY || errorNumber == EBUSY) {
+    return FailureKind::SharingViolation;
+  }
+  if (context == ErrnoContext::Open || context == ErrnoContext::Create) {
+    return OpenFailureFromErrno(errorNumber, context);
+  }
+  return FailureKind::Other;
+}
+
+bool MeansMediumFull(int errorNumber) {
+  return errorNumber == ENOSPC || errorNumber == EFBIG || errorNumber == EDQUOT;
+}
+
+}  // namespace dialsort::platform

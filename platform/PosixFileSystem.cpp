@@ -1,0 +1,182 @@
+#include "platform/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/ErrnoMapping.h"
+#include "platform/PathLimit.h"
+
+namespace dialsort::platform {
+
+namespace {
+
+template <typename T>
+OsResult<T> FailedWithErrno(ErrnoContext context) {
+  return OsResult<T>::Failed(FailureFromErrno(errno, context));
+}
+
+// Modes of the files that are created: read and write for all, less umask.
+constexpr mode_t kNormalFileMode = 0666;
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+PosixFileSystem::~PosixFileSystem() {
+  for (const auto& [handle, mode] : savedTerminalModes_) {
+    tcsetattr(handle, TCSANOW, &mode);
+  }
+}
+
+OsResult<std::string> PosixFileSystem::CurrentDirectory() {
+  std::string directory(kPathLimit, '\0');
+  while (getcwd(directory.data(), directory.size()) == nullptr) {
+    if (errno != ERANGE) {
+      return FailedWithErrno<std::string>(ErrnoContext::Other);
+    }
+    directory.resize(directory.size() * 2);
+  }
+  directory.resize(directory.find('\0'));
+  return {directory};
+}
+
+OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
+  const ErrnoContext context = (flags & O_CREAT) != 0 ? ErrnoContext::Create : ErrnoContext::Open;
+  int handle = -1;
+  do {
+    handle = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNormalFileMode);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) {
+    return FailedWithErrno<FileHandle>(context);
+  }
+  // A directory opens for reading here but is no file to read: refuse it as
+  // opening it for writing would be refused.
+  struct stat status {};
+  if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
+    close(handle);
+    return OsResult<FileHandle>::Failed(FailureKind::AccessDenied);
+  }
+  return {handle};
+}
+
+OsResult<FileHandle> PosixFileSystem::OpenReadOnly(const std::string& path) {
+  return Open(path, O_RDONLY);
+}
+
+OsResult<FileHandle> PosixFileSystem::OpenWriteOnly(const std::string& path) {
+  return Open(path, O_WRONLY);
+}
+
+OsResult<FileHandle> PosixFileSystem::Create(const std::string& path) {
+  return Open(path, O_WRONLY | O_CREAT);
+}
+
+OsResult<std::size_t> PosixFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+  ssize_t count = -1;
+  do {
+    count = read(handle, into.data(), into.size());
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) {
+    return FailedWithErrno<std::size_t>(ErrnoContext::Transfer);
+  }
+  return {static_cast<std::size_t>(count)};
+}
+
+OsResult<std::size_t> PosixFileSystem::Write(FileHandle handle,
+                                             std::span<const std::uint8_t> bytes) {
+  // Only a write that took part of the bytes is followed by another: that
+  // one either takes the rest or reports why the medium is full.
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = write(handle, bytes.data() + written, bytes.size() - written);
+    if (count > 0) {
+      written += static_cast<std::size_t>(count);
+    } else if (count == 0 || MeansMediumFull(errno)) {
+      break;
+    } else if (errno != EINTR) {
+      return FailedWithErrno<std::size_t>(ErrnoContext::Transfer);
+    }
+  }
+  return {written};
+}
+
+OsResult<Unit> PosixFileSystem::CutAtCurrentPosition(FileHandle handle) {
+  const off_t position = lseek(handle, 0, SEEK_CUR);
+  if (position < 0) {
+    return FailedWithErrno<Unit>(ErrnoContext::Other);
+  }
+  int result = -1;
+  do {
+    result = ftruncate(handle, position);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    return FailedWithErrno<Unit>(ErrnoContext::Transfer);
+  }
+  return {};
+}
+
+OsResult<Unit> PosixFileSystem::SeekToEnd(FileHandle handle) {
+  if (lseek(handle, 0, SEEK_END) < 0) {
+    return FailedWithErrno<Unit>(ErrnoContext::Other);
+  }
+  return {};
+}
+
+OsResult<Unit> PosixFileSystem::Close(FileHandle handle) {
+  RestoreTerminal(handle);
+  // An interrupted close has released the handle all the same; it must not
+  // be repeated, since the number may already belong to another file.
+  if (close(handle) < 0 && errno != EINTR) {
+    return FailedWithErrno<Unit>(ErrnoContext::Other);
+  }
+  return {};
+}
+
+OsResult<bool> PosixFileSystem::IsCharacterDevice(FileHandle handle) {
+  struct stat status {};
+  if (fstat(handle, &status) < 0) {
+    return FailedWithErrno<bool>(ErrnoContext::Other);
+  }
+  return {S_ISCHR(status.st_mode)};
+}
+
+OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
+  termios mode{};
+  if (tcgetattr(handle, &mode) < 0) {
+    if (errno == ENOTTY || errno == EINVAL) {
+      return {};  // not a terminal: no output processing to switch off
+    }
+    return FailedWithErrno<Unit>(ErrnoContext::Other);
+  }
+  termios raw = mode;
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  int result = -1;
+  do {
+    result = tcsetattr(handle, TCSANOW, &raw);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    return FailedWithErrno<Unit>(ErrnoContext::Other);
+  }
+  savedTerminalModes_.try_emplace(handle, mode);
+  return {};
+}
+
+void PosixFileSystem::RestoreTerminal(FileHandle handle) {
+  const auto saved = savedTerminalModes_.find(handle);
+  if (saved != savedTerminalModes_.end()) {
+    tcsetattr(handle, TCSANOW, &saved->second);
+    savedTerminalModes_.erase(saved);
+  }
+}
+
+}  // namespace dialsort::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <termios.h>
+
+#include <map>
+
+#include "platform/FileSystem.h"
+
+namespace dialsort::platform {
+
+// The file services over the POSIX calls. Every handle is opened close-on-exec
+// and never becomes the controlling terminal; interrupted calls are repeated.
+class PosixFileSystem : public FileSystem {
+ public:
+  // Ignores SIGXFSZ for the process: a write past the file size limit then
+  // fails with EFBIG, which reads as a full disk, instead of ending the
+  // process without a report.
+  PosixFileSystem();
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+  // Puts back the modes of terminals still open in raw mode.
+  ~PosixFileSystem() override;
+
+  OsResult<std::string> CurrentDirectory() override;
+  OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
+  OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
+  OsResult<FileHandle> Create(const std::string& path) override;
+  OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) override;
+  OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
+  OsResult<Unit> CutAtCurrentPosition(FileHandle handle) override;
+  OsResult<Unit> SeekToEnd(FileHandle handle) override;
+  OsResult<Unit> Close(FileHandle handle) override;
+  OsResult<bool> IsCharacterDevice(FileHandle handle) override;
+  // On a terminal, switches output processing off until the handle is
+  // closed; any other character device has nothing to switch.
+  OsResult<Unit> SetRawMode(FileHandle handle) override;
+
+ private:
+  OsResult<FileHandle> Open(const std::string& path, int flags);
+  void RestoreTerminal(FileHandle handle);
+
+  // The modes of terminals switched to raw mode, by handle.
+  std::map<FileHandle, termios> savedTerminalModes_;
+};
+
+}  // namespace dialsort::platform
