@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "runtime/ErrorNumber.h"
 #include "textio/FileChannel.h"
 
 namespace dialsort {
@@ -47,8 +49,25 @@ class ChannelSet {
   void FlushDevice(FileChannel& channel);
 
  private:
-  // (implementation details)
+  // The handle of the file opened for the channel, by the opening order.
+  platform::FileHandle OpenFile(const std::string& path, ChannelMode mode);
+  // Asks whether the new handle is a character device and sets a device up.
+  void SetUpDevice(FileChannel& channel);
+  void Refill(FileChannel& channel);
+  // Writes the buffer out; `closing` says the channel is being closed, so it
+  // is discarded on any failure.
+  void Flush(FileChannel& channel, bool closing);
+  void Close(FileChannel& channel);
+  // Handles a failure of a write, cut or seek: the channel is discarded
+  // unless the device failed while the channel stays open.
+  [[noreturn]] void WriteFailed(FileChannel& channel, platform::FailureKind failure, bool closing);
+  // Closes the handle at the OS level, frees the record and raises.
+  [[noreturn]] void DiscardAndRaise(FileChannel& channel, ErrorNumber number);
+  [[noreturn]] void CloseHandleAndRaise(platform::FileHandle handle, ErrorNumber number);
+  void Remove(const FileChannel& channel);
+
   platform::FileSystem& fileSystem_;
+  // Kept in the order of channel numbers.
   std::vector<std::unique_ptr<FileChannel>> channels_;
 };
 

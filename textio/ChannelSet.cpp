@@ -1,0 +1,306 @@
+#include "textio/ChannelSet.h"
+
+#include <algorithm>
+#include <new>
+
+#include "runtime/RuntimeError.h"
+#include "textio/FileName.h"
+#include "textio/OsFailureMapping.h"
+
+namespace dialsort {
+
+using platform::FailureKind;
+using platform::FileHandle;
+
+namespace {
+
+constexpr int kDefaultRecordLength = -1;
+constexpr int kHighestChannelNumber = 255;
+// A byte 26 ends the data of a disk file.
+constexpr std::uint8_t kEndMark = 26;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kFirstPrintable = 32;
+
+}  // namespace
+
+ChannelSet::~ChannelSet() {
+  for (const std::unique_ptr<FileChannel>& channel : channels_) {
+    fileSystem_.Close(channel->osHandle);
+  }
+}
+
+void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recordLength, int mode) {
+  const ExpandedName expanded = ExpandFileName(name, fileSystem_);
+  if (channelNumber < 1 || channelNumber > kHighestChannelNumber) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  if (Find(channelNumber) != nullptr) {
+    Raise(ErrorNumber::FileAlreadyOpen);
+  }
+  std::uint16_t bufferSize = FileChannel::kDefaultBufferSize;
+  if (recordLength != kDefaultRecordLength) {
+    if (recordLength <= 0 || recordLength > FileChannel::kDefaultBufferSize) {
+      Raise(ErrorNumber::IllegalFunctionCall);
+    }
+    bufferSize = static_cast<std::uint16_t>(recordLength);
+  }
+  if (expanded.namesDevice) {
+    Raise(ErrorNumber::DeviceUnavailable);
+  }
+  if (mode != static_cast<int>(ChannelMode::Input) &&
+      mode != static_cast<int>(ChannelMode::Output)) {
+    Raise(ErrorNumber::BadFileMode);
+  }
+  const ChannelMode channelMode = static_cast<ChannelMode>(mode);
+  if (channelMode == ChannelMode::Output &&
+      std::any_of(channels_.begin(), channels_.end(), [&](const auto& open) {
+        return !open->isDevice && open->pathName == expanded.path;
+      })) {
+    Raise(ErrorNumber::FileAlreadyOpen);
+  }
+
+  const FileHandle handle = OpenFile(expanded.path, channelMode);
+  std::unique_ptr<FileChannel> channel;
+  try {
+    channel = std::make_unique<FileChannel>();
+    channel->pathName = expanded.path;
+  } catch (const std::bad_alloc&) {
+    CloseHandleAndRaise(handle, ErrorNumber::OutOfMemory);
+  }
+  channel->channelNumber = static_cast<std::uint8_t>(channelNumber);
+  channel->osHandle = handle;
+  channel->bufferSize = bufferSize;
+  SetUpDevice(*channel);
+  channel->mode = channelMode;
+  channel->lineWidth = FileChannel::kNoLineWidth;
+  channel->truncatePending = channelMode == ChannelMode::Output && !channel->isDevice;
+
+  const auto place = std::find_if(channels_.begin(), channels_.end(), [&](const auto& open) {
+    return open->channelNumber > channelNumber;
+  });
+  channels_.insert(place, std::move(channel));
+}
+
+FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
+  if (mode == ChannelMode::Input) {
+    const auto opened = fileSystem_.OpenReadOnly(path);
+    if (!opened.Ok()) {
+      Raise(OpenFailureNumber(OpenStep::InputOpen, opened.failure));
+    }
+    return opened.value;
+  }
+  auto opened = fileSystem_.OpenWriteOnly(path);
+  if (opened.failure == FailureKind::FileNotFound) {
+    const auto created = fileSystem_.Create(path);
+    if (!created.Ok()) {
+      Raise(OpenFailureNumber(OpenStep::OutputCreate, created.failure));
+    }
+    const auto closed = fileSystem_.Close(created.value);
+    if (!closed.Ok()) {
+      Raise(TransferFailureNumber(closed.failure, true));
+    }
+    opened = fileSystem_.OpenWriteOnly(path);
+    if (!opened.Ok()) {
+      Raise(OpenFailureNumber(OpenStep::OutputReopen, opened.failure));
+    }
+  } else if (!opened.Ok()) {
+    Raise(OpenFailureNumber(OpenStep::OutputOpen, opened.failure));
+  }
+  return opened.value;
+}
+
+void ChannelSet::SetUpDevice(FileChannel& channel) {
+  const auto device = fileSystem_.IsCharacterDevice(channel.osHandle);
+  if (!device.Ok()) {
+    CloseHandleAndRaise(channel.osHandle, platform::IsDeviceFailure(device.failure)
+                                              ? DeviceFailureNumber(device.failure, true)
+                                              : ErrorNumber::DeviceIoError);
+  }
+  if (!device.value) {
+    return;
+  }
+  channel.isDevice = true;
+  const auto raw = fileSystem_.SetRawMode(channel.osHandle);
+  if (!raw.Ok()) {
+    CloseHandleAndRaise(channel.osHandle, platform::IsDeviceFailure(raw.failure)
+                                              ? DeviceFailureNumber(raw.failure, false)
+                                              : ErrorNumber::DeviceIoError);
+  }
+  channel.bufferSize = 1;
+}
+
+int ChannelSet::ChannelAtEnd(int channelNumber) {
+  FileChannel* channel = Find(channelNumber);
+  if (channel == nullptr) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  if (channel->mode != ChannelMode::Input) {
+    Raise(ErrorNumber::BadFileMode);
+  }
+  if (NextByte(*channel) == kEndOfData) {
+    return -1;
+  }
+  UnreadByte(*channel);
+  return 0;
+}
+
+void ChannelSet::CloseChannels(std::span<const int> channelNumbers) {
+  if (channelNumbers.empty()) {
+    CloseAllChannels();
+    return;
+  }
+  for (const int channelNumber : channelNumbers) {
+    if (FileChannel* channel = Find(channelNumber)) {
+      Close(*channel);
+    }
+  }
+}
+
+void ChannelSet::CloseAllChannels() {
+  while (!channels_.empty()) {
+    Close(*channels_.front());
+  }
+}
+
+FileChannel* ChannelSet::Find(int channelNumber) {
+  const auto found = std::find_if(channels_.begin(), channels_.end(), [&](const auto& open) {
+    return open->channelNumber == channelNumber;
+  });
+  return found == channels_.end() ? nullptr : found->get();
+}
+
+int ChannelSet::NextByte(FileChannel& channel) {
+  if (channel.mode != ChannelMode::Input) {
+    Raise(ErrorNumber::BadFileMode);
+  }
+  if (channel.atEnd) {
+    return kEndOfData;
+  }
+  if (channel.position == channel.validBytes) {
+    Refill(channel);
+    if (channel.atEnd) {
+      return kEndOfData;
+    }
+  }
+  const std::uint8_t byte = channel.buffer[channel.position++];
+  if (byte == kEndMark && !channel.isDevice) {
+    --channel.position;  // the mark stays unconsumed
+    channel.atEnd = true;
+    return kEndOfData;
+  }
+  return byte;
+}
+
+void ChannelSet::UnreadByte(FileChannel& channel) {
+  if (channel.position > 0) {
+    --channel.position;
+  }
+}
+
+void ChannelSet::Refill(FileChannel& channel) {
+  const auto read =
+      fileSystem_.Read(channel.osHandle, std::span(channel.buffer.data(), channel.bufferSize));
+  if (!read.Ok()) {
+    if (platform::IsDeviceFailure(read.failure)) {
+      // The read is abandoned; the channel stays open for the shutdown to close.
+      Raise(DeviceFailureNumber(read.failure, !channel.isDevice));
+    }
+    DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError
+                                              : TransferFailureNumber(read.failure, true));
+  }
+  if (read.value == 0) {
+    channel.atEnd = true;
+    return;
+  }
+  channel.validBytes = static_cast<std::uint16_t>(read.value);
+  channel.position = 0;
+}
+
+void ChannelSet::PutByte(FileChannel& channel, std::uint8_t byte) {
+  if (channel.mode != ChannelMode::Output) {
+    Raise(ErrorNumber::BadFileMode);
+  }
+  if (channel.position == channel.bufferSize) {
+    Flush(channel, false);
+  }
+  channel.buffer[channel.position++] = byte;
+  if (byte == kCarriageReturn) {
+    channel.column = 0;
+  } else if (byte >= kFirstPrintable) {
+    ++channel.column;
+  }
+}
+
+void ChannelSet::FlushDevice(FileChannel& channel) {
+  if (channel.isDevice && channel.mode == ChannelMode::Output) {
+    Flush(channel, false);
+  }
+}
+
+void ChannelSet::Flush(FileChannel& channel, bool closing) {
+  if (channel.truncatePending) {
+    // Nothing has been written yet, so the file is cut to length 0 here:
+    // an existing file keeps its old contents until the first flush.
+    channel.truncatePending = false;
+    const auto cut = fileSystem_.CutAtCurrentPosition(channel.osHandle);
+    if (!cut.Ok()) {
+      WriteFailed(channel, cut.failure, closing);
+    }
+  }
+  if (channel.position == 0) {
+    return;
+  }
+  const auto written =
+      fileSystem_.Write(channel.osHandle, std::span(channel.buffer.data(), channel.position));
+  if (!written.Ok()) {
+    WriteFailed(channel, written.failure, closing);
+  }
+  if (written.value < channel.position) {
+    DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull);
+  }
+  channel.position = 0;
+}
+
+void ChannelSet::WriteFailed(FileChannel& channel, FailureKind failure, bool closing) {
+  const ErrorNumber number = TransferFailureNumber(failure, !channel.isDevice);
+  if (platform::IsDeviceFailure(failure) && !closing) {
+    Raise(number);  // the write is abandoned; the channel stays open
+  }
+  DiscardAndRaise(channel, number);
+}
+
+void ChannelSet::Close(FileChannel& channel) {
+  if (channel.mode == ChannelMode::Output) {
+    Flush(channel, true);
+    if (!channel.isDevice) {
+      const auto moved = fileSystem_.SeekToEnd(channel.osHandle);
+      if (!moved.Ok()) {
+        WriteFailed(channel, moved.failure, true);
+      }
+    }
+  }
+  const FileHandle handle = channel.osHandle;
+  const bool onDisk = !channel.isDevice;
+  Remove(channel);
+  const auto closed = fileSystem_.Close(handle);
+  if (!closed.Ok()) {
+    Raise(TransferFailureNumber(closed.failure, onDisk));
+  }
+}
+
+void ChannelSet::DiscardAndRaise(FileChannel& channel, ErrorNumber number) {
+  const FileHandle handle = channel.osHandle;
+  Remove(channel);
+  CloseHandleAndRaise(handle, number);
+}
+
+void ChannelSet::CloseHandleAndRaise(FileHandle handle, ErrorNumber number) {
+  fileSystem_.Close(handle);  // the error to report is already known
+  Raise(number);
+}
+
+void ChannelSet::Remove(const FileChannel& channel) {
+  std::erase_if(channels_, [&](const auto& open) { return open.get() == &channel; });
+}
+
+}  // namespace dialsort
