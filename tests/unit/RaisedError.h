@@ -1,0 +1,22 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "runtime/RuntimeError.h"
+
+namespace dialsort::testing {
+
+// The number of the run-time error that the operation raises; a failure of
+// the test when it raises none.
+template <typename Operation>
+ErrorNumber RaisedBy(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RuntimeError& error) {
+    return error.Number();
+  }
+  ADD_FAILURE() << "nothing was raised";
+  return ErrorNumber{};
+}
+
+}  // namespace dialsort::testing
