@@ -1,0 +1,190 @@
+#include "platform/PosixFileSystem.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/RuntimeError.h"
+#include "textio/ChannelSet.h"
+
+namespace dialsort {
+namespace {
+
+using platform::FailureKind;
+using platform::PosixFileSystem;
+namespace fs = std::filesystem;
+
+constexpr int kInput = 1;
+constexpr int kOutput = 2;
+constexpr int kDefault = -1;
+
+int RaisedBy(auto&& operation) {
+  try {
+    operation();
+  } catch (const RuntimeError& error) {
+    return static_cast<int>(error.Number());
+  }
+  return 0;
+}
+
+std::string FileContents(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteFile(const fs::path& path, const std::string& contents) {
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::size_t OpenDescriptorCount() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+// Runs each test in a fresh directory under /tmp, made the current directory
+// for the test and removed after it.
+class RealFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "dialsort-h1-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    previous_ = fs::current_path();
+    fs::current_path(directory_);
+    descriptorsBefore_ = OpenDescriptorCount();
+  }
+  void TearDown() override {
+    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore_) << "a handle was left open";
+    fs::current_path(previous_);
+    fs::remove_all(directory_);
+  }
+
+  fs::path directory_;
+  fs::path previous_;
+  std::size_t descriptorsBefore_ = 0;
+  PosixFileSystem fileSystem_;
+};
+
+TEST_F(RealFiles, ALongerOldListingHoldsExactlyTheNewOneAfterClosing) {
+  WriteFile(directory_ / "ACDATA.A", std::string(3000, 'o'));
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+  EXPECT_EQ(fs::file_size(directory_ / "ACDATA.A"), 3000u);
+  const std::string listing = std::string(600, 'n') + "\r\n";
+  for (const char c : listing) {
+    channels.PutByte(*channels.Find(2), static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(fs::file_size(directory_ / "ACDATA.A"), 512u);
+  const int two[] = {2};
+  channels.CloseChannels(two);
+  EXPECT_EQ(FileContents(directory_ / "ACDATA.A"), listing);
+
+  channels.OpenChannel("ACDATa.n", 2, kDefault, kOutput);
+  channels.CloseAllChannels();
+  EXPECT_TRUE(fs::exists(directory_ / "ACDATA.N"));
+  EXPECT_EQ(fs::file_size(directory_ / "ACDATA.N"), 0u);
+}
+
+TEST_F(RealFiles, ReadingStopsAtTheFirstByte26) {
+  WriteFile(directory_ / "AC.DAT", std::string(513, 'a') + "\x1a" + "after");
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
+  std::size_t delivered = 0;
+  while (channels.ChannelAtEnd(1) == 0) {
+    EXPECT_EQ(channels.NextByte(*channels.Find(1)), 'a');
+    ++delivered;
+  }
+  EXPECT_EQ(delivered, 513u);
+  EXPECT_EQ(channels.NextByte(*channels.Find(1)), ChannelSet::kEndOfData);
+  channels.CloseAllChannels();
+}
+
+TEST_F(RealFiles, OpeningFailuresOfRealFiles) {
+  fs::create_directory(directory_ / "SUB");
+  WriteFile(directory_ / "PLAIN", "");
+  ChannelSet channels(fileSystem_);
+  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("AC.DAT", 1, kDefault, kInput); }), 53);
+  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("sub", 1, kDefault, kInput); }), 75);
+  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("sub", 2, kDefault, kOutput); }), 75);
+  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("none/x", 1, kDefault, kInput); }), 53);
+  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("plain/x", 1, kDefault, kInput); }), 76);
+  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("plain/x", 2, kDefault, kOutput); }), 76);
+  EXPECT_FALSE(channels.AnyOpen());
+}
+
+TEST_F(RealFiles, AFullDeviceFailsWhenItsBufferIsWritten) {
+  fs::create_symlink("/dev/full", directory_ / "FULL");
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("full", 2, kDefault, kOutput);
+  FileChannel& channel = *channels.Find(2);
+  EXPECT_TRUE(channel.isDevice);
+  channels.PutByte(channel, 'x');
+  EXPECT_EQ(RaisedBy([&] { channels.FlushDevice(channel); }), 57);
+  EXPECT_FALSE(channels.AnyOpen());
+}
+
+TEST_F(RealFiles, AFileSizeLimitReadsAsAFullDisk) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("OUT", 2, kDefault, kOutput);
+  const int raised = RaisedBy([&] {
+    for (int i = 0; i < 1100; ++i) {
+      channels.PutByte(*channels.Find(2), 'x');
+    }
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(raised, 61);
+  EXPECT_FALSE(channels.AnyOpen());
+  EXPECT_EQ(fs::file_size(directory_ / "OUT"), 1000u);
+}
+
+TEST_F(RealFiles, TheFileServicesReportWhatTheSystemSays) {
+  EXPECT_EQ(fileSystem_.CurrentDirectory().value, fs::current_path().string());
+  WriteFile(directory_ / "F", "keep");
+  EXPECT_EQ(fileSystem_.OpenReadOnly((directory_ / "NONE").string()).failure,
+            FailureKind::FileNotFound);
+  EXPECT_EQ(fileSystem_.OpenReadOnly((directory_ / "F" / "X").string()).failure,
+            FailureKind::PathNotFound);
+  EXPECT_EQ(fileSystem_.Create((directory_ / "NONE" / "X").string()).failure,
+            FailureKind::FileNotFound);
+
+  const auto created = fileSystem_.Create((directory_ / "F").string());
+  ASSERT_TRUE(created.Ok());
+  EXPECT_FALSE(fileSystem_.IsCharacterDevice(created.value).value);
+  EXPECT_TRUE(fileSystem_.Close(created.value).Ok());
+  EXPECT_EQ(FileContents(directory_ / "F"), "keep");
+
+  const auto file = fileSystem_.OpenWriteOnly((directory_ / "F").string());
+  ASSERT_TRUE(file.Ok());
+  const std::uint8_t two[] = {'N', 'E'};
+  EXPECT_EQ(fileSystem_.Write(file.value, two).value, 2u);
+  EXPECT_TRUE(fileSystem_.CutAtCurrentPosition(file.value).Ok());
+  EXPECT_TRUE(fileSystem_.SeekToEnd(file.value).Ok());
+  EXPECT_EQ(fileSystem_.Write(file.value, two).value, 2u);
+  EXPECT_TRUE(fileSystem_.Close(file.value).Ok());
+  EXPECT_EQ(FileContents(directory_ / "F"), "NENE");
+
+  const auto null = fileSystem_.OpenReadOnly("/dev/null");
+  ASSERT_TRUE(null.Ok());
+  EXPECT_TRUE(fileSystem_.IsCharacterDevice(null.value).value);
+  EXPECT_TRUE(fileSystem_.SetRawMode(null.value).Ok());
+  std::uint8_t buffer[8];
+  EXPECT_EQ(fileSystem_.Read(null.value, buffer).value, 0u);
+  EXPECT_EQ(fileSystem_.Write(null.value, two).failure, FailureKind::Other);  // read-only
+  EXPECT_TRUE(fileSystem_.Close(null.value).Ok());
+  EXPECT_FALSE(fileSystem_.Close(null.value).Ok());
+}
+
+}  // namespace
+}  // namespace dialsort
