@@ -1,0 +1,209 @@
+#include "textio/FieldReader.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "runtime/RuntimeError.h"
+#include "textio/NumberGrammar.h"
+
+namespace dialsort {
+namespace {
+
+constexpr int kEndOfData = ChannelSet::kEndOfData;
+constexpr int kHighestChannel = 255;
+
+constexpr bool IsTextBlank(char byte) {
+  return byte == ' ' || byte == '\t' || byte == '\n';
+}
+
+// The text value of a text field's collected bytes: after leading blanks, a
+// quoted text runs to the next quote (or the end) and keeps every byte;
+// otherwise the bytes lose their trailing spaces (trailing tabs stay).
+std::string_view TextValue(std::string_view collected) {
+  std::size_t start = 0;
+  while (start < collected.size() && IsTextBlank(collected[start])) {
+    ++start;
+  }
+  std::string_view rest = collected.substr(start);
+  if (!rest.empty() && rest.front() == '"') {
+    rest.remove_prefix(1);
+    return rest.substr(0, rest.find('"'));
+  }
+  const std::size_t last = rest.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : rest.substr(0, last + 1);
+}
+
+}  // namespace
+
+// The bytes of one field: gathered in a buffer of 255 bytes whose contents
+// go to a growing text in the string space each time it is full, so fields of
+// up to 255 bytes claim no string space while they are read.
+class FieldReader::Collected {
+ public:
+  static constexpr std::size_t kBufferSize = 255;
+  // A text holds at most 32767 bytes; one field collects at most 32766.
+  static constexpr std::size_t kMaxBytes = 32766;
+
+  explicit Collected(StringSpace& space) : space_(space) {}
+
+  void Add(int byte) {
+    if (total_ == kMaxBytes) {
+      Raise(ErrorNumber::IllegalFunctionCall);
+    }
+    if (used_ == kBufferSize) {
+      MoveBufferToText();
+    }
+    buffer_[used_++] = static_cast<char>(byte);
+    ++total_;
+  }
+
+  // All the bytes collected; called once, when the field is complete.
+  std::string_view Bytes() {
+    if (growing_.Empty()) {
+      return {buffer_.data(), used_};
+    }
+    MoveBufferToText();
+    return growing_.View();
+  }
+
+ private:
+  void MoveBufferToText() {
+    growing_.Append(space_, std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+  StringSpace& space_;
+  std::array<char, kBufferSize> buffer_{};
+  std::size_t used_ = 0;
+  std::size_t total_ = 0;
+  Text growing_;
+};
+
+void FieldReader::BeginFieldRead(int channelNumber) {
+  FileChannel* channel = nullptr;
+  if (channelNumber >= 1 && channelNumber <= kHighestChannel) {
+    channel = channels_.Find(channelNumber);
+  }
+  if (channel == nullptr) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  if (channel->mode == ChannelMode::Output) {
+    Raise(ErrorNumber::InputPastEndOfFile);
+  }
+  channel_ = channel;
+}
+
+void FieldReader::ReadTextField(Text& destination, int length) {
+  Collected collected(space_);
+  CollectField(FieldKind::Text, collected);
+  const std::string_view value = TextValue(collected.Bytes());
+  Text text;
+  if (length > 0) {
+    // A fixed-length destination: cut, or padded with spaces.
+    std::string fixed(value.substr(0, static_cast<std::size_t>(length)));
+    fixed.resize(static_cast<std::size_t>(length), ' ');
+    text = Text(space_, fixed);
+  } else {
+    text = Text(space_, value);
+  }
+  destination = std::move(text);
+}
+
+void FieldReader::ReadNumberField(float& destination) {
+  Collected collected(space_);
+  CollectField(FieldKind::Number, collected);
+  destination = ParseNumberField(collected.Bytes());
+}
+
+FileChannel& FieldReader::StatementChannel() {
+  // Fields are read only inside a read statement on a channel.
+  if (channel_ == nullptr) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  return *channel_;
+}
+
+void FieldReader::CollectField(FieldKind kind, Collected& collected) {
+  FileChannel& channel = StatementChannel();
+  auto next = [&] { return channels_.NextByte(channel); };
+
+  int byte = next();
+  while (byte == ' ') {
+    byte = next();
+  }
+  if (byte == kEndOfData) {
+    Raise(ErrorNumber::InputPastEndOfFile);
+  }
+
+  if (kind == FieldKind::Text && byte == '"') {
+    // Quoted: everything up to the closing quote but zero bytes; the opening
+    // quote is kept, it marks the text value as quoted.
+    collected.Add(byte);
+    for (byte = next(); byte != kEndOfData && byte != '"'; byte = next()) {
+      if (byte != 0) {
+        collected.Add(byte);
+      }
+    }
+    if (byte == '"') {
+      SkipToNextField(channel);
+    }
+    return;
+  }
+
+  // Plain: a line feed does not end the field (a number keeps it, a text
+  // drops it), and one carriage return right after line feeds is dropped.
+  bool afterLineFeed = false;
+  for (;; byte = next()) {
+    if (byte == kEndOfData || byte == ',') {
+      return;
+    }
+    if (byte == '\r') {
+      if (!afterLineFeed) {
+        SkipLineFeed(channel);
+        return;
+      }
+      afterLineFeed = false;
+    } else if (byte == '\n') {
+      if (kind == FieldKind::Number) {
+        collected.Add(byte);
+      }
+      afterLineFeed = true;
+    } else if (byte == ' ' && kind == FieldKind::Number) {
+      SkipToNextField(channel);
+      return;
+    } else {
+      if (byte != 0) {
+        collected.Add(byte);
+      }
+      afterLineFeed = false;
+    }
+  }
+}
+
+// After a closing quote or a number's ending space: spaces, then a comma or
+// a line end belongs to this field; any other byte starts the next one.
+void FieldReader::SkipToNextField(FileChannel& channel) {
+  int byte = channels_.NextByte(channel);
+  while (byte == ' ') {
+    byte = channels_.NextByte(channel);
+  }
+  if (byte == '\r') {
+    SkipLineFeed(channel);
+  } else if (byte != ',' && byte != kEndOfData) {
+    channels_.UnreadByte(channel);
+  }
+}
+
+// After a carriage return: a line feed right after it is part of the line end.
+void FieldReader::SkipLineFeed(FileChannel& channel) {
+  const int byte = channels_.NextByte(channel);
+  if (byte != '\n' && byte != kEndOfData) {
+    channels_.UnreadByte(channel);
+  }
+}
+
+}  // namespace dialsort

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "textio/ChannelSet.h"
+#include "textio/StringSpace.h"
+#include "textio/Text.h"
+
+namespace dialsort {
+
+// Reads the fields of a data file. A read statement is BeginFieldRead, one
+// read call per field and EndFieldRead. Fields are separated by commas and
+// line ends alike: a text field ends at a comma, a number field at a comma or
+// a space, both at a carriage return and at the end of the data; a quoted text
+// field ends at its closing quote. A statement consumes exactly the bytes of
+// its own fields. A field that raises leaves its destination as it was.
+class FieldReader {
+ public:
+  FieldReader(ChannelSet& channels, StringSpace& space) : channels_(channels), space_(space) {}
+
+  // Makes the channel the statement's input: 52 when it is not open (or not a
+  // channel number), 62 when it is open for output.
+  void BeginFieldRead(int channelNumber);
+  // A text field. Length 0 is a variable-length destination; a fixed length
+  // cuts the text to that length or pads it with spaces.
+  void ReadTextField(Text& destination, int length = 0);
+  void ReadNumberField(float& destination);
+  // Ends the statement; also how an abandoned statement is ended.
+  void EndFieldRead() noexcept { channel_ = nullptr; }
+
+ private:
+  enum class FieldKind : bool { Text, Number };
+  class Collected;
+
+  void CollectField(FieldKind kind, Collected& collected);
+  void SkipToNextField(FileChannel& channel);
+  void SkipLineFeed(FileChannel& channel);
+  FileChannel& StatementChannel();
+
+  ChannelSet& channels_;
+  StringSpace& space_;
+  FileChannel* channel_ = nullptr;
+};
+
+}  // namespace dialsort
