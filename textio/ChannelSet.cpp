@@ -64,6 +64,7 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
   try {
     channel = std::make_unique<FileChannel>();
     channel->pathName = expanded.path;
+    channels_.reserve(channels_.size() + 1);  // so that the insertion below cannot fail
   } catch (const std::bad_alloc&) {
     CloseHandleAndRaise(handle, ErrorNumber::OutOfMemory);
   }
