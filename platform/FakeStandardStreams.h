@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/StandardStreams.h"
+
+namespace dialsort::platform {
+
+// Standard streams for tests: scripted answers to IsTerminal, every write
+// kept as it was made, and a count of the key waits.
+//
+//   FakeStandardStreams streams;
+//   streams.outputIsTerminal = false;  // standard output redirected
+//   ... run the code under test ...
+//   EXPECT_EQ(streams.Output(), "Sorting by State name\r\n");
+//   EXPECT_EQ(streams.writes.size(), 1u);
+class FakeStandardStreams final : public StandardStreams {
+ public:
+  bool inputIsTerminal = true;
+  bool outputIsTerminal = true;
+
+  // Each WriteOutput call, in order.
+  std::vector<std::string> writes;
+  std::size_t keyWaits = 0;
+  // The streams IsTerminal was asked about, in order.
+  std::vector<Stream> terminalQueries;
+
+  // Everything written, joined.
+  std::string Output() const;
+
+  bool IsTerminal(Stream stream) override;
+  void WriteOutput(std::span<const std::uint8_t> bytes) override;
+  void WaitForKey() override { ++keyWaits; }
+};
+
+}  // namespace dialsort::platform

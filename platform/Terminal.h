@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace dialsort::platform {
+
+// A size in character cells.
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+// A 1-based row and column on the screen.
+struct CellPosition {
+  int row = 1;
+  int column = 1;
+};
+
+// The screen operations through which the console mirrors its screen model
+// onto a real terminal. Operations gather until Flush, which hands them to the
+// terminal at once. Every character cell is shown with attribute 07h (light
+// grey on black); the characters are bytes of the PC character set.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+
+  // The terminal's size, when it can tell.
+  virtual std::optional<TerminalSize> Size() = 0;
+  // Where the terminal's cursor stands, when it can tell.
+  virtual std::optional<CellPosition> CursorPosition() = 0;
+
+  // The first console operation: the cursor is hidden, attribute 07h is
+  // selected and rows 1 to screen.rows - 1 become the print area, the only rows
+  // that scroll.
+  virtual void BeginScreen(TerminalSize screen) = 0;
+  // Blanks whole rows, firstRow to lastRow.
+  virtual void EraseRows(int firstRow, int lastRow) = 0;
+  // Moves the print area up by one row; its bottom row becomes blank.
+  virtual void ScrollPrintAreaUp() = 0;
+  // Shows the characters in consecutive cells of one row, starting at `at`.
+  virtual void PutCharacters(CellPosition at, std::span<const std::uint8_t> characters) = 0;
+  virtual void Bell() = 0;
+  // Where the (hidden) cursor now stands.
+  virtual void PlaceCursor(CellPosition at) = 0;
+  // Before an error report that is written straight to the terminal: the whole
+  // screen scrolls again, attributes are the terminal's own, and the cursor
+  // stands at `at`, still hidden.
+  virtual void ReleaseForReport(CellPosition at) = 0;
+  // The end of the console: the terminal is left as it was found, with the
+  // cursor shown at `at`, or where it stands when `at` is empty.
+  virtual void EndScreen(std::optional<CellPosition> at) = 0;
+  // Hands everything gathered since the last Flush to the terminal in one write.
+  virtual void Flush() = 0;
+};
+
+}  // namespace dialsort::platform

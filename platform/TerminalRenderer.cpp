@@ -1,0 +1,160 @@
+#include "platform/TerminalRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "platform/Cp437.h"
+
+namespace dialsort::platform {
+namespace {
+
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
+// Attribute 07h: light grey (37) on black (40).
+constexpr std::string_view kGreyOnBlack = "\x1b[0;37;40m";
+constexpr std::string_view kDefaultAttributes = "\x1b[0m";
+constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
+constexpr std::string_view kEraseDisplay = "\x1b[2J";
+constexpr std::string_view kEraseLine = "\x1b[2K";
+// Index: one row down, scrolling the region when the cursor is on its bottom row.
+constexpr std::string_view kIndex =
+    "\x1b"
+    "D";
+constexpr std::string_view kBell = "\x07";
+
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
+  return a && a->row == b.row && a->column == b.column;
+}
+
+}  // namespace
+
+void TerminalRenderer::BeginScreen(TerminalSize screen) {
+  screen_ = screen;
+  Append(kHideCursor);
+  Append(kGreyOnBlack);
+  // Setting the region also moves the cursor (home, on most terminals).
+  Append("\x1b[1;");
+  AppendNumber(screen_.rows - 1);
+  Append("r");
+  actualCursor_.reset();
+  placedCursor_.reset();
+  drawing_ = true;
+  released_ = false;
+}
+
+void TerminalRenderer::EraseRows(int firstRow, int lastRow) {
+  if (firstRow == 1 && lastRow == screen_.rows) {
+    Append(kEraseDisplay);
+    return;
+  }
+  for (int row = firstRow; row <= lastRow; ++row) {
+    MoveTo({row, 1});
+    Append(kEraseLine);
+  }
+}
+
+void TerminalRenderer::ScrollPrintAreaUp() {
+  MoveTo({screen_.rows - 1, 1});
+  Append(kIndex);
+}
+
+void TerminalRenderer::PutCharacters(CellPosition at, std::span<const std::uint8_t> characters) {
+  if (characters.empty()) {
+    return;
+  }
+  MoveTo(at);
+  for (std::uint8_t character : characters) {
+    Append(Cp437Utf8(character));
+  }
+  const int nextColumn = at.column + static_cast<int>(characters.size());
+  if (nextColumn > screen_.columns) {
+    actualCursor_.reset();
+  } else {
+    actualCursor_ = CellPosition{at.row, nextColumn};
+  }
+}
+
+void TerminalRenderer::Bell() {
+  Append(kBell);
+}
+
+void TerminalRenderer::PlaceCursor(CellPosition at) {
+  placedCursor_ = at;
+}
+
+void TerminalRenderer::ReleaseForReport(CellPosition at) {
+  if (!drawing_) {
+    return;
+  }
+  Append(kWholeScreenScrolls);
+  Append(kDefaultAttributes);
+  actualCursor_.reset();
+  MoveTo(at);
+  placedCursor_.reset();
+  drawing_ = false;
+  released_ = true;
+}
+
+void TerminalRenderer::EndScreen(std::optional<CellPosition> at) {
+  if (!drawing_ && !released_) {
+    return;
+  }
+  if (drawing_) {
+    Append(kWholeScreenScrolls);
+    Append(kDefaultAttributes);
+    actualCursor_.reset();
+  }
+  if (at) {
+    MoveTo(*at);
+  }
+  Append(kShowCursor);
+  placedCursor_.reset();
+  drawing_ = false;
+  released_ = false;
+}
+
+void TerminalRenderer::Flush() {
+  if (drawing_ && placedCursor_) {
+    MoveTo(*placedCursor_);
+  }
+  const bool altered = drawing_ || released_;
+  if (altered && !restoreArmed_) {
+    device_.SetRestoreNeeded(true, AsBytes(kRestoreSequence));
+    restoreArmed_ = true;
+  }
+  if (!batch_.empty()) {
+    device_.Write(AsBytes(batch_));
+    batch_.clear();
+  }
+  if (!altered && restoreArmed_) {
+    device_.SetRestoreNeeded(false, {});
+    restoreArmed_ = false;
+  }
+}
+
+void TerminalRenderer::MoveTo(CellPosition at) {
+  // A cursor in the deferred-wrap column is shown in the last column.
+  at.column = std::clamp(at.column, 1, std::max(screen_.columns, 1));
+  if (SamePosition(actualCursor_, at)) {
+    return;
+  }
+  Append("\x1b[");
+  AppendNumber(at.row);
+  Append(";");
+  AppendNumber(at.column);
+  Append("H");
+  actualCursor_ = at;
+}
+
+void TerminalRenderer::AppendNumber(int value) {
+  std::array<char, 12> digits{};
+  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+  batch_.append(digits.data(), result.ptr);
+}
+
+}  // namespace dialsort::platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/Terminal.h"
+#include "platform/TerminalDevice.h"
+
+namespace dialsort::platform {
+
+// Draws the console's screen on a terminal that understands ECMA-48 control
+// sequences: the print area is the terminal's scrolling region, attribute 07h
+// is light grey on black, and every character byte is shown as its glyph of
+// the PC character set in UTF-8, so no byte of the text ever reaches the
+// terminal as a control code. The only bytes below 32 that it sends are the
+// ones of its own sequences and the bell.
+//
+// Operations gather in one batch that Flush hands to the device in a single
+// write; after each batch the terminal's cursor stands at the cursor placed
+// last.
+class TerminalRenderer final : public Terminal {
+ public:
+  // Puts the scrolling region, the attributes and the cursor back from
+  // wherever the cursor stands, without moving it (save cursor, reset the
+  // region, restore cursor, reset attributes, show cursor).
+  static constexpr std::string_view kRestoreSequence =
+      "\x1b"
+      "7\x1b[r\x1b"
+      "8\x1b[0m\x1b[?25h";
+
+  explicit TerminalRenderer(TerminalDevice& device) : device_(device) {}
+
+  std::optional<TerminalSize> Size() override { return device_.Size(); }
+  std::optional<CellPosition> CursorPosition() override { return device_.CursorPosition(); }
+
+  void BeginScreen(TerminalSize screen) override;
+  void EraseRows(int firstRow, int lastRow) override;
+  void ScrollPrintAreaUp() override;
+  void PutCharacters(CellPosition at, std::span<const std::uint8_t> characters) override;
+  void Bell() override;
+  void PlaceCursor(CellPosition at) override;
+  void ReleaseForReport(CellPosition at) override;
+  void EndScreen(std::optional<CellPosition> at) override;
+  void Flush() override;
+
+  // The bytes gathered since the last Flush.
+  std::string_view Pending() const { return batch_; }
+
+ private:
+  void MoveTo(CellPosition at);
+  void Append(std::string_view bytes) { batch_.append(bytes); }
+  void AppendNumber(int value);
+
+  TerminalDevice& device_;
+  TerminalSize screen_{};
+  std::string batch_;
+  // Where the terminal's cursor stands after the batch so far; empty when
+  // unknown (after a sequence that may move it, or in the pending-wrap state
+  // after the last column).
+  std::optional<CellPosition> actualCursor_;
+  std::optional<CellPosition> placedCursor_;
+  bool drawing_ = false;   // scrolling region set and cursor hidden
+  bool released_ = false;  // region given back for a report, cursor still hidden
+  bool restoreArmed_ = false;
+};
+
+}  // namespace dialsort::platform

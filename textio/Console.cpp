@@ -1,0 +1,135 @@
+#include "textio/Console.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/RuntimeError.h"
+
+namespace dialsort {
+namespace {
+
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr int kHighestChannel = 255;
+
+// Puts the output target back on the console when a line is done, whether it
+// was written or its writing raised.
+class TargetBackOnConsole {
+ public:
+  explicit TargetBackOnConsole(int& target) : target_(target) {}
+  TargetBackOnConsole(const TargetBackOnConsole&) = delete;
+  TargetBackOnConsole& operator=(const TargetBackOnConsole&) = delete;
+  ~TargetBackOnConsole() { target_ = Console::kConsoleTarget; }
+
+ private:
+  int& target_;
+};
+
+}  // namespace
+
+Console::Console(platform::Terminal* terminal, platform::StandardStreams& streams,
+                 ChannelSet& channels)
+    : streams_(streams), channels_(channels), screen_(terminal ? *terminal : noTerminal_) {}
+
+void Console::ConsoleStart() {
+  screen_.ConsoleStart();
+}
+
+void Console::DetectRedirection() {
+  outputRedirected_ = !streams_.IsTerminal(platform::Stream::Output);
+  inputRedirected_ = !streams_.IsTerminal(platform::Stream::Input);
+}
+
+void Console::ClearScreen(int /*mode*/) {
+  screen_.ClearScreen();
+}
+
+void Console::LineOutput(std::string_view text) {
+  if (outputTarget_ != kConsoleTarget) {
+    LineToChannel(text);
+  } else if (outputRedirected_) {
+    LineToRedirectedOutput(text);
+  } else {
+    screen_.WriteLine(text);
+  }
+}
+
+void Console::SelectChannel(int channelNumber) {
+  if (channelNumber <= 0 || channelNumber > kHighestChannel) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  const FileChannel* channel = channels_.Find(channelNumber);
+  if (channel == nullptr) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  if (channel->mode == ChannelMode::Input) {
+    Raise(ErrorNumber::BadFileMode);
+  }
+  outputTarget_ = channelNumber;
+}
+
+void Console::ResetOutputTarget() noexcept {
+  outputTarget_ = kConsoleTarget;
+}
+
+void Console::PrepareForReport() {
+  screen_.PrepareForReport();
+}
+
+void Console::RestoreConsole() {
+  screen_.RestoreConsole();
+}
+
+void Console::LineToRedirectedOutput(std::string_view text) {
+  // Line ends are CR LF; a byte 0 is not written; everything else unchanged.
+  // The whole line reaches standard output in one write.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() + 4);
+  const auto lineEnd = [&] {
+    bytes.push_back(kCarriageReturn);
+    bytes.push_back(kLineFeed);
+    redirectedColumn_ = 1;
+  };
+  const auto roomLeft = static_cast<std::size_t>(screen_.Width() - redirectedColumn_ + 1);
+  if (redirectedColumn_ != 1 &&
+      (text.size() >= ConsoleScreen::kNeverFits || text.size() > roomLeft)) {
+    lineEnd();
+  }
+  for (char character : text) {
+    const auto byte = static_cast<std::uint8_t>(character);
+    if (byte == kLineFeed || byte == kCarriageReturn) {
+      lineEnd();
+    } else if (byte != 0) {
+      bytes.push_back(byte);
+      ++redirectedColumn_;
+    }
+  }
+  lineEnd();
+  streams_.WriteOutput(bytes);
+}
+
+void Console::LineToChannel(std::string_view text) {
+  const TargetBackOnConsole targetBack(outputTarget_);
+  FileChannel* channel = channels_.Find(outputTarget_);
+  if (channel == nullptr) {
+    Raise(ErrorNumber::BadFileNameOrNumber);
+  }
+  // A channel of limited width breaks before a text that does not fit in the
+  // rest of its line; the width 255 means no limit.
+  if (channel->lineWidth != FileChannel::kNoLineWidth && channel->column != 0 &&
+      (text.size() >= ConsoleScreen::kNeverFits ||
+       channel->column + text.size() > channel->lineWidth)) {
+    channels_.PutByte(*channel, kCarriageReturn);
+    channels_.PutByte(*channel, kLineFeed);
+  }
+  for (char character : text) {
+    channels_.PutByte(*channel, static_cast<std::uint8_t>(character));
+  }
+  channels_.PutByte(*channel, kCarriageReturn);
+  channels_.PutByte(*channel, kLineFeed);
+  if (channel->isDevice) {
+    channels_.FlushDevice(*channel);
+  }
+}
+
+}  // namespace dialsort

@@ -1,0 +1,250 @@
+#include "textio/ConsoleScreen.h"
+
+#include <algorithm>
+#include <span>
+
+namespace dialsort {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kHome = 11;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCursorRight = 28;
+constexpr std::uint8_t kCursorLeft = 29;
+constexpr std::uint8_t kCursorUp = 30;
+constexpr std::uint8_t kCursorDown = 31;
+constexpr int kTabStop = 8;
+
+bool HasControlByte(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char byte) { return static_cast<std::uint8_t>(byte) < 32; });
+}
+
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+ConsoleScreen::ConsoleScreen(platform::Terminal& terminal) : terminal_(terminal) {
+  Resize(kStandardSize);
+}
+
+void ConsoleScreen::ConsoleStart() {
+  platform::TerminalSize size = kStandardSize;
+  if (const auto reported = terminal_.Size();
+      reported && reported->columns >= 1 && reported->rows >= 3) {
+    size.columns = std::min(reported->columns, kMaxColumns);
+    size.rows = std::min(reported->rows, kMaxRows);
+  }
+  Resize(size);
+
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  if (const auto cursor = terminal_.CursorPosition()) {
+    cursorRow_ = std::clamp(cursor->row, 1, rows_);
+    cursorColumn_ = std::clamp(cursor->column, 1, width_);
+  }
+  scrollBeforeFirstOperation_ = cursorRow_ == rows_;
+  if (scrollBeforeFirstOperation_) {
+    cursorRow_ = PrintAreaBottom();
+  }
+}
+
+void ConsoleScreen::ClearScreen() {
+  BeginOperation();
+  BlankRows(1, rows_);
+  terminal_.EraseRows(1, rows_);
+  cursorRow_ = 1;
+  cursorColumn_ = 1;
+  PlaceTerminalCursor();
+  terminal_.Flush();
+}
+
+void ConsoleScreen::WriteLine(std::string_view text) {
+  BeginOperation();
+  const auto roomLeft = static_cast<std::size_t>(width_ - cursorColumn_ + 1);
+  if (cursorColumn_ != 1 && (text.size() >= kNeverFits || text.size() > roomLeft)) {
+    NewLine();
+  }
+  const auto columnsUsed = static_cast<std::size_t>(cursorColumn_ - 1);
+  if (!text.empty() && !HasControlByte(text) &&
+      columnsUsed + text.size() <= static_cast<std::size_t>(width_)) {
+    // The block store: the whole text in one go, one cursor update at its end.
+    ScreenCell* cell = &CellAt(cursorRow_, cursorColumn_);
+    for (char byte : text) {
+      *cell++ = ScreenCell{static_cast<std::uint8_t>(byte), kAttribute};
+    }
+    terminal_.PutCharacters({cursorRow_, cursorColumn_}, AsBytes(text));
+    cursorColumn_ += static_cast<int>(text.size());
+  } else {
+    for (char byte : text) {
+      ConsoleWriteChar(static_cast<std::uint8_t>(byte));
+    }
+  }
+  ConsoleWriteChar(kCarriageReturn);
+  terminal_.Flush();
+}
+
+void ConsoleScreen::ConsoleWriteChar(std::uint8_t character) {
+  BeginOperation();
+  const int bottom = PrintAreaBottom();
+  switch (character) {
+    case kBell:
+      terminal_.Bell();
+      break;
+    case kTab:
+      do {
+        Show(' ');
+      } while ((cursorColumn_ - 1) % kTabStop != 0);
+      break;
+    case kLineFeed:
+    case kCarriageReturn:
+      NewLine();
+      return;
+    case kHome:
+      cursorRow_ = 1;
+      cursorColumn_ = 1;
+      break;
+    case kFormFeed:
+      BlankRows(1, bottom);
+      terminal_.EraseRows(1, bottom);
+      cursorRow_ = 1;
+      cursorColumn_ = 1;
+      break;
+    case kCursorRight:
+      if (cursorColumn_ + 1 <= width_) {
+        ++cursorColumn_;
+      } else if (cursorRow_ >= bottom) {
+        cursorColumn_ = width_;
+      } else {
+        ++cursorRow_;
+        cursorColumn_ = 1;
+      }
+      break;
+    case kCursorLeft:
+      if (cursorColumn_ > 1) {
+        --cursorColumn_;
+      } else if (cursorRow_ > 1) {
+        --cursorRow_;
+        cursorColumn_ = width_;
+      }
+      break;
+    case kCursorUp:
+      if (cursorRow_ > 1) {
+        --cursorRow_;
+      }
+      break;
+    case kCursorDown:
+      if (cursorRow_ < bottom) {
+        ++cursorRow_;
+      }
+      break;
+    default:
+      Show(character);
+      return;
+  }
+  PlaceTerminalCursor();
+}
+
+void ConsoleScreen::PrepareForReport() {
+  if (state_ != TerminalState::Drawing) {
+    return;
+  }
+  terminal_.ReleaseForReport({cursorRow_, std::min(cursorColumn_, width_)});
+  state_ = TerminalState::Released;
+  terminal_.Flush();
+}
+
+void ConsoleScreen::RestoreConsole() {
+  switch (state_) {
+    case TerminalState::Untouched:
+      return;
+    case TerminalState::Drawing:
+      terminal_.EndScreen(platform::CellPosition{cursorRow_, std::min(cursorColumn_, width_)});
+      break;
+    case TerminalState::Released:
+      terminal_.EndScreen(std::nullopt);
+      break;
+  }
+  state_ = TerminalState::Untouched;
+  terminal_.Flush();
+}
+
+const ScreenCell& ConsoleScreen::Cell(int row, int column) const {
+  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+}
+
+std::string ConsoleScreen::RowText(int row) const {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(width_));
+  for (int column = 1; column <= width_; ++column) {
+    text.push_back(static_cast<char>(Cell(row, column).character));
+  }
+  return text;
+}
+
+ScreenCell& ConsoleScreen::CellAt(int row, int column) {
+  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+}
+
+void ConsoleScreen::BeginOperation() {
+  if (state_ != TerminalState::Drawing) {
+    terminal_.BeginScreen({width_, rows_});
+    state_ = TerminalState::Drawing;
+  }
+  if (scrollBeforeFirstOperation_) {
+    scrollBeforeFirstOperation_ = false;
+    ScrollPrintArea();
+    PlaceTerminalCursor();
+  }
+}
+
+void ConsoleScreen::Show(std::uint8_t character) {
+  if (cursorColumn_ == width_ + 1) {
+    NewLine();
+  }
+  CellAt(cursorRow_, cursorColumn_) = ScreenCell{character, kAttribute};
+  terminal_.PutCharacters({cursorRow_, cursorColumn_}, std::span(&character, 1));
+  ++cursorColumn_;
+}
+
+void ConsoleScreen::NewLine() {
+  cursorColumn_ = 1;
+  cursorRow_ = std::min(cursorRow_, PrintAreaBottom());
+  if (cursorRow_ == PrintAreaBottom()) {
+    ScrollPrintArea();
+  } else {
+    ++cursorRow_;
+  }
+  PlaceTerminalCursor();
+}
+
+void ConsoleScreen::ScrollPrintArea() {
+  const auto rowCells = static_cast<std::ptrdiff_t>(width_);
+  const auto printAreaEnd = cells_.begin() + rowCells * PrintAreaBottom();
+  std::copy(cells_.begin() + rowCells, printAreaEnd, cells_.begin());
+  std::fill(printAreaEnd - rowCells, printAreaEnd, ScreenCell{' ', kAttribute});
+  terminal_.ScrollPrintAreaUp();
+}
+
+void ConsoleScreen::BlankRows(int firstRow, int lastRow) {
+  const auto rowCells = static_cast<std::ptrdiff_t>(width_);
+  std::fill(cells_.begin() + rowCells * (firstRow - 1), cells_.begin() + rowCells * lastRow,
+            ScreenCell{' ', kAttribute});
+}
+
+void ConsoleScreen::PlaceTerminalCursor() {
+  terminal_.PlaceCursor({cursorRow_, cursorColumn_});
+}
+
+void ConsoleScreen::Resize(platform::TerminalSize size) {
+  width_ = size.columns;
+  rows_ = size.rows;
+  cells_.assign(static_cast<std::size_t>(width_ * rows_), ScreenCell{' ', kAttribute});
+}
+
+}  // namespace dialsort

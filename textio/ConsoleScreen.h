@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Terminal.h"
+
+namespace dialsort {
+
+// One character cell of the screen.
+struct ScreenCell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = 0x07;
+};
+
+// The text screen and its logical cursor: `width` x `rows` cells, of which
+// rows 1 to rows - 1 are the print area that line ends scroll; the last row
+// lies outside it and only ClearScreen writes to it. Every change is mirrored
+// onto the terminal; the public operations that stand for a whole console
+// service (ClearScreen, WriteLine, PrepareForReport, RestoreConsole) hand their
+// drawing to the terminal in one flush.
+class ConsoleScreen {
+ public:
+  // Light grey on black, for every character written and every cell blanked.
+  static constexpr std::uint8_t kAttribute = 0x07;
+  // The standard text mode; also the size when the terminal cannot tell.
+  static constexpr platform::TerminalSize kStandardSize{80, 25};
+  // Sizes beyond these are taken as the largest screen the console keeps.
+  static constexpr int kMaxColumns = 1000;
+  static constexpr int kMaxRows = 1000;
+  // A text of this length or more never fits on a row that has begun.
+  static constexpr std::size_t kNeverFits = 256;
+
+  explicit ConsoleScreen(platform::Terminal& terminal);
+  ConsoleScreen(const ConsoleScreen&) = delete;
+  ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+
+  // Takes the size and the cursor from the terminal. A cursor on the last row
+  // moves to the row above, and the print area scrolls up by one row just
+  // before the first console operation, so that output starts on an empty row.
+  void ConsoleStart();
+  // Blanks every cell, the last row included; the cursor goes to row 1,
+  // column 1.
+  void ClearScreen();
+  // The text and a line end. A text that does not fit in the rest of a row
+  // that has begun starts on the next row.
+  void WriteLine(std::string_view text);
+  // Puts one character on the screen, or carries out its control code.
+  void ConsoleWriteChar(std::uint8_t character);
+  // The terminal is given back for an error report written straight to it:
+  // the whole screen scrolls, and the cursor (still hidden) stands at the
+  // logical cursor.
+  void PrepareForReport();
+  // The terminal as it was found, with the cursor shown at the logical cursor
+  // (or, after PrepareForReport, where the report left it).
+  void RestoreConsole();
+
+  int Width() const { return width_; }
+  int Rows() const { return rows_; }
+  // The bottom row of the print area.
+  int PrintAreaBottom() const { return rows_ - 1; }
+  int CursorRow() const { return cursorRow_; }
+  // 1 to Width() + 1; Width() + 1 means the next character goes to the next
+  // row (deferred wrap).
+  int CursorColumn() const { return cursorColumn_; }
+  // Whether the terminal's cursor is hidden for the console's drawing.
+  bool CursorHidden() const { return state_ != TerminalState::Untouched; }
+
+  const ScreenCell& Cell(int row, int column) const;
+  // The characters of one row.
+  std::string RowText(int row) const;
+
+ private:
+  enum class TerminalState : std::uint8_t {
+    Untouched,  // nothing drawn since start or since RestoreConsole
+    Drawing,    // cursor hidden, print area scrolling on its own
+    Released,   // given back for a report, cursor still hidden
+  };
+
+  ScreenCell& CellAt(int row, int column);
+  void BeginOperation();
+  void Show(std::uint8_t character);
+  void NewLine();
+  void ScrollPrintArea();
+  void BlankRows(int firstRow, int lastRow);
+  void PlaceTerminalCursor();
+  void Resize(platform::TerminalSize size);
+
+  platform::Terminal& terminal_;
+  int width_ = kStandardSize.columns;
+  int rows_ = kStandardSize.rows;
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool scrollBeforeFirstOperation_ = false;
+  TerminalState state_ = TerminalState::Untouched;
+  std::vector<ScreenCell> cells_;
+};
+
+}  // namespace dialsort
