@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Renders the manual page and fails on any warning of the formatter; then
+# checks that the listing lines that its example shows are those that the
+# built program writes for the same data.
+set -u
+page="$DIALSORT_SOURCE_DIR/docs/dialsort.1"
+if ! command -v groff >/dev/null 2>&1; then
+  echo "SKIP: groff is not installed"
+  exit 77
+fi
+failures=0
+passes=0
+work=$(mktemp -d "${TMPDIR:-/tmp}/dialsort-manual.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Plain text without overstriking or colour, so lines compare as bytes.
+if ! groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"; then
+  fail "groff ended with an error"
+fi
+if [ -s "$work/warnings.txt" ]; then
+  fail "groff warned:"
+  cat "$work/warnings.txt"
+else
+  passes=$((passes + 1))
+fi
+
+# The example's data file is the worked run; every line the program writes
+# for it must stand in the rendered page as a line of its own (the formatter
+# drops the spaces that end an area-code line, so they are dropped here too).
+mkdir "$work/run"
+cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/run/AC.DAT"
+(cd "$work/run" && "$DIALSORT_BIN_DIR/dialsort" >/dev/null </dev/null 2>&1)
+for listing in ACDATA.A ACDATA.N; do
+  if [ ! -s "$work/run/$listing" ]; then
+    fail "dialsort wrote no $listing for the example data"
+    continue
+  fi
+  missing=0
+  while IFS= read -r line; do
+    if ! grep -qxF -- "$line" "$work/page.txt"; then
+      fail "the page does not show the $listing line '$line'"
+      missing=1
+    fi
+  done < <(tr -d '\r' <"$work/run/$listing" | sed 's/ *$//')
+  [ "$missing" -eq 0 ] && passes=$((passes + 1))
+done
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
