@@ -1,1 +1,13 @@
-int main() { return 0; }
+// dialsort: reads AC.DAT from the current directory and writes the table
+// sorted by state name to ACDATA.A and by area code to ACDATA.N, each line
+// also shown on the screen.
+
+#include "app/CallSites.h"
+#include "app/ProgramFlow.h"
+#include "platform/PosixOs.h"
+#include "runtime/RunFrame.h"
+
+int main() {
+  dialsort::platform::PosixOs os;
+  return dialsort::StartUp(os.Os(), {dialsort::ProgramFlow, dialsort::call_site::kCodeBlock});
+}

@@ -117,7 +117,7 @@ v_a2="Maine              207    Utah               801                       0$C
 v_n2=" 207  Maine                801  Utah                 0                    $CRLF"
 expect_bytes five ACDATA.A "$v_a1$v_a2"
 expect_status five 0
-if [ "$(tail -c ${#v_n2} "$work/five/ACDATA.N")" != "$v_n2" ]; then
+if ! cmp -s <(tail -c ${#v_n2} "$work/five/ACDATA.N") <(printf '%s' "$v_n2"); then
   fail "five: last line of ACDATA.N"
 else
   passes=$((passes + 1))
@@ -148,8 +148,9 @@ if ! cmp -s <(tail -c +$((${#names_heading} + 1)) "$work/real/stdout.bin" | head
 else
   passes=$((passes + 1))
 fi
+# (The command substitution drops the report's final line feed.)
 report=$(tail -c +$((${#names_heading} + written + 1)) "$work/real/stdout.bin")
-if ! [[ "$report" =~ ^$'\r\n'"Illegal function call in module DIALSORT at address 1F4C:0"[0-9A-F]{3}$'\r\n'$ ]]; then
+if ! [[ "$report" =~ ^$'\r\n'"Illegal function call in module DIALSORT at address 1F4C:0"[0-9A-F]{3}$'\r'$ ]]; then
   fail "real: report"
 else
   passes=$((passes + 1))

@@ -1,0 +1,99 @@
+#include "runtime/RunFrame.h"
+
+#include <new>
+
+#include "runtime/Report.h"
+#include "runtime/RuntimeError.h"
+
+namespace dialsort {
+namespace {
+
+constexpr int kFailureWithoutNumberStatus = 255;
+
+// One run of the process: what the start-up prepares, the failure being
+// reported, and the shutdown.
+class RunFrame {
+ public:
+  explicit RunFrame(platform::Os os)
+      : os_(os),
+        channels_(os.files),
+        reader_(channels_, space_),
+        console_(os.terminal, os.streams, channels_),
+        io_{space_, channels_, reader_, console_, calls_} {}
+
+  int Run(MainProgram mainProgram) {
+    console_.ConsoleStart();
+    console_.DetectRedirection();
+    codeBlock_ = mainProgram.codeBlock;
+    Guarded([&] { mainProgram.run(io_); });
+    return Shutdown();
+  }
+
+ private:
+  // Runs a step; a failure inside it goes through the raise sequence.
+  template <typename Step>
+  bool Guarded(Step&& step) {
+    try {
+      step();
+      return true;
+    } catch (const RuntimeError& error) {
+      RaiseSequence(error.ReportedValue());
+    } catch (const std::bad_alloc&) {
+      RaiseSequence(static_cast<std::uint8_t>(ErrorNumber::OutOfMemory));
+    }
+    return false;
+  }
+
+  // The failure is recorded, the statement under way is abandoned (its
+  // temporary texts are gone with the unwinding), and the report is written
+  // with the place of the main program's call that was under way.
+  void RaiseSequence(std::uint16_t reportedValue) {
+    recordedError_ = reportedValue;
+    reader_.EndFieldRead();
+    console_.ResetOutputTarget();
+    console_.PrepareForReport();
+    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current()});
+  }
+
+  // Closes every channel, so that buffered output reaches its file; a
+  // failure while closing is reported and the closing starts again (the
+  // channel whose write failed is already discarded). The pause comes once,
+  // after the last report.
+  int Shutdown() {
+    while (!Guarded([&] { channels_.CloseAllChannels(); })) {
+    }
+    if (recordedError_ != 0 && recordedError_ < kFirstStartUpKey) {
+      ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
+    }
+    console_.RestoreConsole();
+    return ExitStatus();
+  }
+
+  int ExitStatus() const {
+    if (recordedError_ == 0) {
+      return 0;
+    }
+    return (recordedError_ >> 8) == 0 ? recordedError_ : kFailureWithoutNumberStatus;
+  }
+
+  static constexpr std::uint16_t kFirstStartUpKey = 0x9800;
+
+  platform::Os os_;
+  StringSpace space_;
+  ChannelSet channels_;
+  FieldReader reader_;
+  Console console_;
+  CallTracker calls_;
+  ProgramServices io_;
+  std::uint16_t codeBlock_ = 0;
+  std::uint16_t recordedError_ = 0;
+};
+
+}  // namespace
+
+int StartUp(platform::Os os, MainProgram mainProgram) {
+  RunFrame frame(os);
+  return frame.Run(mainProgram);
+}
+
+}  // namespace dialsort

@@ -1,0 +1,142 @@
+#include "runtime/RunFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/CallSites.h"
+#include "app/ProgramFlow.h"
+#include "platform/FakeFileSystem.h"
+#include "platform/FakeStandardStreams.h"
+
+namespace dialsort {
+namespace {
+
+using platform::FailureKind;
+using platform::FsOperation;
+
+constexpr std::string_view kWorkedRun =
+    "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nArkansas,501\r\nCalifornia,213\r\n"
+    "Colorado,303\r\nConnecticut,203\r\nDelaware,302\r\n";
+constexpr std::string_view kNameListing =
+    "Alabama            205    Alaska             907    Arizona            602\r\n"
+    "Arkansas           501    California         213    Colorado           303\r\n"
+    "Connecticut        203    Delaware           302                       0\r\n";
+constexpr std::string_view kCodeListing =
+    " 205  Alabama              213  California           303  Colorado          \r\n"
+    " 203  Connecticut          501  Arkansas             602  Arizona           \r\n"
+    " 907  Alaska               302  Delaware             0                    \r\n";
+
+// One in-process run on the fake file system, with no terminal.
+struct InProcessRun {
+  platform::FakeFileSystem files;
+  platform::FakeStandardStreams streams;
+  int status = -1;
+
+  explicit InProcessRun(std::string_view data, bool interactive = false) {
+    files.AddFile("/work/AC.DAT", data);
+    streams.inputIsTerminal = interactive;
+    streams.outputIsTerminal = interactive;
+  }
+  void Start() {
+    platform::Os os{files, streams, nullptr};
+    status = StartUp(os, {ProgramFlow, call_site::kCodeBlock});
+  }
+};
+
+std::string Report(std::string_view text, std::uint16_t callSite) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string site;
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    site.push_back(kDigits[(callSite >> shift) & 0xF]);
+  }
+  return "\r\n" + std::string(text) + " in module DIALSORT at address 1F4C:" + site + "\r\n";
+}
+
+TEST(RunFrame, WorkedRunWritesBothListingsAndEndsWithStatusZero) {
+  InProcessRun run(kWorkedRun);
+  run.Start();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.files.Contents("/work/ACDATA.A"), kNameListing);
+  EXPECT_EQ(run.files.Contents("/work/ACDATA.N"), kCodeListing);
+  EXPECT_EQ(run.streams.Output(), std::string("Sorting by State name\r\n") +
+                                      std::string(kNameListing) + "Sorting by Area code\r\n" +
+                                      std::string(kCodeListing));
+  EXPECT_EQ(run.streams.keyWaits, 0u);
+  EXPECT_EQ(run.files.OpenHandleCount(), 0u);
+}
+
+TEST(RunFrame, DiskFullAtShutdownReportsTheProgramEnd) {
+  InProcessRun run(kWorkedRun, /*interactive=*/true);
+  // The second listing is under 512 bytes, so its only write is the one the
+  // shutdown makes; the disk takes 10 bytes of it.
+  run.files.Shorten(FsOperation::Write, 10, 1, "/work/ACDATA.N");
+  run.Start();
+  EXPECT_EQ(run.status, 61);
+  EXPECT_EQ(run.streams.Output(), Report("Disk full", call_site::kProgramEnd) +
+                                      "\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(run.streams.keyWaits, 1u);
+  EXPECT_EQ(run.files.Contents("/work/ACDATA.N"), kCodeListing.substr(0, 10));
+  EXPECT_EQ(run.files.Contents("/work/ACDATA.A"), kNameListing);
+  EXPECT_EQ(run.files.OpenHandleCount(), 0u);
+}
+
+TEST(RunFrame, FailureWhileClosingAfterAFailureGivesTwoReportsAndOnePause) {
+  // The fourth row's name is 19 bytes: the second line of the name listing
+  // fails while its first line waits in the channel's buffer; writing that
+  // buffer out at shutdown then meets a full disk.
+  InProcessRun run(
+      "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\n"
+      "Ohio,216\r\nUtah,801\r\n",
+      /*interactive=*/true);
+  run.files.Shorten(FsOperation::Write, 0, 1, "/work/ACDATA.A");
+  run.Start();
+  EXPECT_EQ(run.status, 61);
+  EXPECT_EQ(run.streams.Output(),
+            Report("Illegal function call", call_site::kNameLineEntries[0].fillName) +
+                Report("Disk full", call_site::kNameLineEntries[0].fillName) +
+                "\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(run.streams.keyWaits, 1u);
+  EXPECT_EQ(run.files.OpenHandleCount(), 0u);
+}
+
+TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsole) {
+  struct Case {
+    bool inputTerminal;
+    bool outputTerminal;
+    std::size_t pauses;
+  };
+  for (const Case c :
+       {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}, Case{false, false, 0}}) {
+    platform::FakeFileSystem files;
+    platform::FakeStandardStreams streams;
+    streams.inputIsTerminal = c.inputTerminal;
+    streams.outputIsTerminal = c.outputTerminal;
+    platform::Os os{files, streams, nullptr};
+    EXPECT_EQ(StartUp(os, {ProgramFlow, call_site::kCodeBlock}), 53);
+    EXPECT_EQ(streams.keyWaits, c.pauses);
+    EXPECT_TRUE(streams.Output().starts_with(Report("File not found", call_site::kOpenDataFile)));
+  }
+}
+
+TEST(RunFrame, ListingFileKeepsWhatWasWrittenBeforeAFailure) {
+  // 200 records: the name listing passes 512 bytes several times before the
+  // 19-byte name, which the sort by name takes towards the end, stops it.
+  std::string data;
+  for (int row = 1; row <= 200; ++row) {
+    data += (row == 150 ? std::string("Zzzz Nineteen Bytes") : "State" + std::to_string(row)) +
+            "," + std::to_string(200 + row) + "\r\n";
+  }
+  InProcessRun run(data);
+  run.Start();
+  EXPECT_EQ(run.status, 5);
+  const std::string listing = run.files.Contents("/work/ACDATA.A");
+  const std::string shown = run.streams.Output();
+  ASSERT_GT(listing.size(), 1024u);
+  EXPECT_EQ(shown.substr(23, listing.size()), listing);
+  EXPECT_FALSE(run.files.Exists("/work/ACDATA.N"));
+  EXPECT_EQ(run.files.OpenHandleCount(), 0u);
+}
+
+}  // namespace
+}  // namespace dialsort
