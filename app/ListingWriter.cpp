@@ -80,9 +80,11 @@ void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout 
   io.channels.OpenChannel(fileName, kListingChannel, -1, static_cast<int>(ChannelMode::Output));
 
   LineBuilder builder(table, padText, layout, io);
+  // Row numbers are small whole numbers, exact both as singles and as ints.
   const float loopLimit = table.entryCount;
-  for (float listingRow = 1; listingRow <= loopLimit; listingRow += kEntriesPerLine) {
-    const Text lineText = builder.Line(RowIndex(listingRow));
+  for (int listingRow = 1; static_cast<float>(listingRow) <= loopLimit;
+       listingRow += kEntriesPerLine) {
+    const Text lineText = builder.Line(listingRow);
     io.calls.At(call_site::kShowLine);
     io.console.LineOutput(lineText.View());
     io.calls.At(call_site::kSelectListing);

@@ -13,7 +13,7 @@ namespace dialsort {
 // data file holds.
 class StringSpace {
  public:
-  static constexpr std::size_t kDefaultCapacity = 64 * 1024;
+  static constexpr std::size_t kDefaultCapacity = std::size_t{64} * 1024;
 
   StringSpace() = default;
   explicit StringSpace(std::size_t capacity) : capacity_(capacity) {}
