@@ -21,6 +21,8 @@ struct RecordTable {
 
 // A row number held as a single value, turned into an index. Row numbers are
 // whole and small, so the conversion is exact.
-inline int RowIndex(float row) { return static_cast<int>(row); }
+inline int RowIndex(float row) {
+  return static_cast<int>(row);
+}
 
 }  // namespace dialsort

@@ -41,12 +41,12 @@ enum class ErrorNumber : std::uint8_t {
 using MessageKey = std::uint16_t;
 
 namespace message_class {
-inline constexpr std::uint8_t kNumbered = 0x10;   // run-time errors by number
-inline constexpr std::uint8_t kPieces = 0x80;     // pieces of the report and the pause
-inline constexpr std::uint8_t kUnnumbered = 0x90; // failures without a number, with location
-inline constexpr std::uint8_t kRunOn = 0x94;      // text runs straight into the location
-inline constexpr std::uint8_t kStartUp = 0x98;    // start-up failures, no location, no pause
-inline constexpr std::uint8_t kLowLevel = 0x9A;   // low-level start-up code
+inline constexpr std::uint8_t kNumbered = 0x10;    // run-time errors by number
+inline constexpr std::uint8_t kPieces = 0x80;      // pieces of the report and the pause
+inline constexpr std::uint8_t kUnnumbered = 0x90;  // failures without a number, with location
+inline constexpr std::uint8_t kRunOn = 0x94;       // text runs straight into the location
+inline constexpr std::uint8_t kStartUp = 0x98;     // start-up failures, no location, no pause
+inline constexpr std::uint8_t kLowLevel = 0x9A;    // low-level start-up code
 }  // namespace message_class
 
 constexpr MessageKey KeyOf(ErrorNumber number) {

@@ -2,8 +2,12 @@
 
 namespace dialsort {
 
-void Raise(ErrorNumber number) { throw RuntimeError(static_cast<std::uint8_t>(number)); }
+void Raise(ErrorNumber number) {
+  throw RuntimeError(static_cast<std::uint8_t>(number));
+}
 
-void RaiseKey(MessageKey key) { throw RuntimeError(key); }
+void RaiseKey(MessageKey key) {
+  throw RuntimeError(key);
+}
 
 }  // namespace dialsort
