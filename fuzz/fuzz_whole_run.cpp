@@ -1,0 +1,120 @@
+// The whole run in-process on an arbitrary AC.DAT through the in-memory file
+// system, with standard input and output redirected and no terminal: start-up,
+// loading, both sorts and listings, shutdown. Every input ends with status 0,
+// with standard output holding the two headings and the two listing files,
+// or with a status that names an error the run can meet and standard output
+// ending in that error's report; no handle stays open; and a second run on
+// the same input does exactly the same.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/CallSites.h"
+#include "app/ProgramFlow.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/FakeFileSystem.h"
+#include "platform/FakeStandardStreams.h"
+#include "platform/Os.h"
+#include "runtime/MessageTable.h"
+#include "runtime/RunFrame.h"
+
+namespace {
+
+using dialsort::ErrorNumber;
+using dialsort::fuzz::Require;
+
+struct RunResult {
+  int status = 0;
+  std::string output;
+  std::string nameListing;
+  std::string codeListing;
+};
+
+// The errors that a run over ordinary files can end with: a bad field or a
+// cut-short record, too many records, too few for the sort, a name too long
+// for its column, and text space or number range exhausted.
+bool RunCanEndWith(int status) {
+  switch (static_cast<ErrorNumber>(status)) {
+    case ErrorNumber::IllegalFunctionCall:
+    case ErrorNumber::Overflow:
+    case ErrorNumber::SubscriptOutOfRange:
+    case ErrorNumber::DivisionByZero:
+    case ErrorNumber::TypeMismatch:
+    case ErrorNumber::OutOfStringSpace:
+    case ErrorNumber::InputPastEndOfFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsUpperHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the output ends with the report line of this error number: CR LF,
+// its text, " in module DIALSORT at address ", the main program's code block
+// and a call site, CR LF.
+bool EndsWithReportOf(std::string_view output, int status) {
+  std::string expected = "\r\n";
+  expected += dialsort::LookupMessage(static_cast<dialsort::MessageKey>(status));
+  expected += " in module DIALSORT at address 1F4C:";
+  const std::size_t siteDigits = 4;
+  const std::size_t length = expected.size() + siteDigits + 2;
+  if (output.size() < length) {
+    return false;
+  }
+  const std::string_view tail = output.substr(output.size() - length);
+  if (tail.substr(0, expected.size()) != expected || tail.substr(length - 2) != "\r\n") {
+    return false;
+  }
+  for (const char c : tail.substr(expected.size(), siteDigits)) {
+    if (!IsUpperHex(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+RunResult RunOnce(std::string_view content) {
+  dialsort::platform::FakeFileSystem files;
+  files.AddFile("/work/AC.DAT", content);
+  dialsort::platform::FakeStandardStreams streams;
+  streams.inputIsTerminal = false;
+  streams.outputIsTerminal = false;
+  dialsort::platform::Os os{files, streams, nullptr};
+  RunResult result;
+  result.status = dialsort::StartUp(os, {dialsort::ProgramFlow, dialsort::call_site::kCodeBlock});
+  Require(files.OpenHandleCount() == 0, "no handle stays open after the run");
+  Require(streams.keyWaits == 0, "no pause with standard input and output redirected");
+  result.output = streams.Output();
+  result.nameListing = files.Contents("/work/ACDATA.A");
+  result.codeListing = files.Contents("/work/ACDATA.N");
+  if (result.status == 0) {
+    Require(files.Exists("/work/ACDATA.A") && files.Exists("/work/ACDATA.N"),
+            "a normal end leaves both listing files");
+    // Redirected output gets each heading and then every line of its listing.
+    Require(result.output == "Sorting by State name\r\n" + result.nameListing +
+                                 "Sorting by Area code\r\n" + result.codeListing,
+            "standard output holds the headings and both listings");
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  const RunResult first = RunOnce(content);
+  if (first.status != 0) {
+    Require(RunCanEndWith(first.status), "the status names an error that a run can meet");
+    Require(EndsWithReportOf(first.output, first.status),
+            "standard output ends with the report of the status");
+  }
+  const RunResult second = RunOnce(content);
+  Require(second.status == first.status && second.output == first.output &&
+              second.nameListing == first.nameListing && second.codeListing == first.codeListing,
+          "a second run on the same data does exactly the same");
+  return 0;
+}
