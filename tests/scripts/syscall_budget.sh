@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Counts the system calls of a full 1000-record run, traced with strace, with
+# standard output redirected to a file and no terminal at all (a new session,
+# standard input from /dev/null): AC.DAT is read in 512-byte reads, each
+# listing is written in 512-byte writes plus the last part, standard output
+# gets one write per line, and nothing else is done per line or per byte.
+set -u
+dialsort="$DIALSORT_BIN_DIR/dialsort"
+data="$DIALSORT_FIXTURES/thousand-records.dat"
+
+if ! command -v strace >/dev/null; then
+  echo "skipped: strace is not installed"
+  exit 77
+fi
+if ! command -v setsid >/dev/null; then
+  echo "skipped: setsid is not installed"
+  exit 77
+fi
+if ! strace -f -o /dev/null true 2>/dev/null; then
+  echo "skipped: strace cannot trace here (ptrace not permitted)"
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$data" "$work/AC.DAT"
+(cd "$work" && setsid strace -f -y -e trace=desc -o "$work/trace" "$dialsort" \
+  >"$work/stdout.bin" </dev/null)
+status=$?
+
+failures=0
+passes=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { passes=$((passes + 1)); }
+# expect WHAT ACTUAL EXPECTED
+expect() {
+  if [ "$2" = "$3" ]; then pass; else fail "$1: $2, expected $3"; fi
+}
+
+expect "exit status" "$status" 0
+
+# calls FD_PATTERN SYSCALL: the traced calls of SYSCALL on a descriptor whose
+# path ends in the pattern (-y shows each descriptor as N</path>).
+calls() {
+  grep -E "^[0-9]+ +$2\([0-9]+<[^>]*$1>" "$work/trace"
+}
+count() { calls "$1" "$2" | wc -l; }
+blocks() { echo $((($1 + 511) / 512)); }
+
+size_of() { stat -c %s "$1"; }
+
+# The data file: one 512-byte read per block and the read that finds the end.
+data_size=$(size_of "$work/AC.DAT")
+expect "reads of AC.DAT" "$(count /AC.DAT read)" $(($(blocks "$data_size") + 1))
+expect "reads of AC.DAT asking other than 512 bytes" \
+  "$(calls /AC.DAT read | grep -vcE ', 512\) += ')" 0
+
+# Each listing: 512-byte writes and the last part, one seek to the end at
+# the close, and the cut of the old contents at the first flush, whose
+# position query is the only other seek.
+for listing in ACDATA.A ACDATA.N; do
+  size=$(size_of "$work/$listing")
+  expect "$listing size" "$([ "$size" -gt 0 ] && echo nonempty)" nonempty
+  expect "writes of $listing" "$(count "/$listing" write)" "$(blocks "$size")"
+  expect "writes of $listing other than 512 bytes, before the last" \
+    "$(calls "/$listing" write | head -n -1 | grep -vcE ', 512\) += 512$')" 0
+  expect "seeks to the end of $listing" "$(calls "/$listing" lseek | grep -c SEEK_END)" 1
+  expect "other seeks of $listing" "$(calls "/$listing" lseek | grep -vc SEEK_END)" 1
+  expect "cuts of $listing" "$(count "/$listing" ftruncate)" 1
+  others=$(grep -E "^[0-9]+ +[a-z0-9_]+\([0-9]+<[^>]*/$listing>" "$work/trace" |
+    grep -vcE "^[0-9]+ +(write|lseek|ftruncate)\(")
+  # Opening, the device and directory tests, closing: a handful, whatever
+  # the number of lines.
+  if [ "$others" -le 8 ]; then pass; else fail "$listing: $others calls besides writes and seeks"; fi
+done
+
+# Standard output: one write per line, the two headings and two listings of
+# 333 lines (999 rows, three to a line).
+lines=$(grep -c $'\r$' "$work/stdout.bin")
+expect "lines on standard output" "$lines" 668
+expect "writes to standard output" "$(count /stdout.bin write)" "$lines"
+
+# Nothing per line anywhere: no syncing, and only the few terminal queries
+# of the start.
+expect "fsync and fdatasync calls" "$(grep -cE '^[0-9]+ +f(data)?sync\(' "$work/trace")" 0
+ioctls=$(grep -cE '^[0-9]+ +ioctl\(' "$work/trace")
+if [ "$ioctls" -le 6 ]; then pass; else fail "$ioctls ioctl calls"; fi
+lseeks=$(grep -cE '^[0-9]+ +lseek\(' "$work/trace")
+expect "seeks in the whole run" "$lseeks" 4
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- calls on the program's files:"
+  grep -E '(AC\.DAT|ACDATA\.|stdout\.bin)>' "$work/trace" | grep -v 'write(1<' | head -60
+fi
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
