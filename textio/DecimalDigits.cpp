@@ -36,8 +36,8 @@ constexpr std::array<Wide, 52> kFiveToThe = [] {
 }();
 
 // The doubles nearest to 10^-44 .. 10^39, as the compiler reads the literals.
-// A single is at least 10^i exactly when it is at least the entry for i: no
-// single lies between an entry and the power it stands for.
+// A single is at least 10^i exactly when it is at least the entry for i: where
+// an entry falls short of its power, it is not itself a single.
 constexpr int kFirstDecade = -44;
 constexpr std::array<double, 84> kDecadeStarts = {
     1e-44, 1e-43, 1e-42, 1e-41, 1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33,

@@ -17,7 +17,8 @@ namespace {
 class SweepCheck {
  public:
   void Check(float value) {
-    const std::string_view text = FormatNumber(value).View();
+    const NumberChars chars = FormatNumber(value);
+    const std::string_view text = chars.View();
     const std::string expected = reference::ReferenceNumberText(value);
     const std::string shape = reference::ShapeProblem(text);
     if ((text != expected || !shape.empty()) && ++failures_ <= 10) {
