@@ -1,0 +1,175 @@
+# dialsort on a real terminal: a tmux pane of 80 x 25 runs the program and the
+# pane is read back. The final screen of a normal run, the report and the pause
+# after a failure, hostile bytes in the data file, and the process ended by
+# SIGINT, SIGTERM or SIGHUP during a run and during the pause: the terminal is
+# always left as it was found.
+set -u
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "skipped: tmux is not installed"
+  exit 77
+fi
+dialsort="$DIALSORT_BIN_DIR/dialsort"
+work=$(mktemp -d)
+socket_base="dialsort-program-$$-$RANDOM"
+scenario=0
+socket="$socket_base-0"
+unset TMUX
+export TMUX_TMPDIR="$work"
+
+cleanup() {
+  for n in $(seq 0 "$scenario"); do
+    tmux -L "$socket_base-$n" kill-server >/dev/null 2>&1
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cat >"$work/tmux.conf" <<'CONF'
+set -g status off
+set -g default-terminal screen
+set -g history-limit 0
+set -g allow-rename on
+CONF
+
+ESC=$'\033'
+failures=0
+checks=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check() {
+  checks=$((checks + 1))
+  if ! eval "$1"; then fail "$2"; fi
+}
+
+# Starts a shell script in a fresh 80 x 25 pane in directory $1 on a server of
+# its own; the script ends by touching $work/done, and the pane stays.
+start_pane() {
+  local dir="$1" script="$2"
+  rm -f "$work/done" "$work/pid" "$work/status" "$work/stty"
+  scenario=$((scenario + 1))
+  socket="$socket_base-$scenario"
+  printf 'cd "%s"\n%s\necho done >"%s/done"\nexec sleep 60\n' "$dir" "$script" "$work" >"$work/pane.sh"
+  if ! tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 "sh $work/pane.sh"; then
+    echo "skipped: tmux cannot start a session here"
+    exit 77
+  fi
+}
+wait_for() {
+  for _ in $(seq 1 200); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for $1"
+  return 1
+}
+pane_value() { tmux -L "$socket" display -p "$1"; }
+capture() { tmux -L "$socket" capture-pane -p; }
+row() { capture | sed -n "${1}p"; }
+
+# The program run so that the pane script learns its pid and its status.
+run_program="sh -c 'echo \$\$ >\"$work/pid\"; exec \"$dialsort\"'; echo \$? >\"$work/status\""
+# After the program: the terminal's echo setting, then 30 lines of output to
+# show that the whole screen scrolls again, row 25 included.
+after_program="stty -a | tr ' ;' '\n\n' | grep -x -e echo -e -echo >\"$work/stty\"
+i=1; while [ \$i -lt 30 ]; do printf 'after %d\n' \$i; i=\$((i + 1)); done; printf 'after 30'"
+
+# 1. The worked run: the screen ends with the area-code heading and its three
+#    lines, and the cursor is shown in column 1 of the row below them.
+mkdir -p "$work/worked"
+cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/worked/AC.DAT"
+start_pane "$work/worked" "$run_program"
+wait_for "$work/done"
+check '[ "$(cat "$work/status")" = 0 ]' "worked run: status $(cat "$work/status" 2>/dev/null)"
+check '[ "$(row 1)" = "Sorting by Area code" ]' "worked run: row 1 is '$(row 1)'"
+check '[ "$(row 2)" = " 205  Alabama              213  California           303  Colorado" ]' \
+  "worked run: row 2 is '$(row 2)'"
+check '[ "$(row 4)" = " 907  Alaska               302  Delaware             0" ]' \
+  "worked run: row 4 is '$(row 4)'"
+check '[ -z "$(row 5)" ] && [ -z "$(row 25)" ]' "worked run: rows 5 and 25 are not blank"
+check '[ "$(pane_value "#{cursor_flag} #{cursor_y} #{cursor_x}")" = "1 4 0" ]' \
+  "worked run: cursor is '$(pane_value '#{cursor_flag} #{cursor_y} #{cursor_x}')'"
+
+# 2. A missing data file on an interactive console: the report, the pause, and
+#    a key typed ends the run (not echoed) with the error's number as status.
+mkdir -p "$work/missing"
+start_pane "$work/missing" "$run_program; $after_program"
+wait_for "$work/pid"
+sleep 0.5
+check '[ "$(row 2)" = "File not found in module DIALSORT at address 1F4C:00D9" ]' \
+  "pause: row 2 is '$(row 2)'"
+check '[ "$(row 4)" = "Hit any key to return to system" ]' "pause: row 4 is '$(row 4)'"
+check '[ ! -e "$work/status" ]' "pause: the program did not wait for a key"
+tmux -L "$socket" send-keys x
+wait_for "$work/done"
+check '[ "$(cat "$work/status")" = 53 ]' "pause: status $(cat "$work/status" 2>/dev/null)"
+check '[ "$(cat "$work/stty")" = echo ]' "pause: echo is '$(cat "$work/stty")' afterwards"
+check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "pause: the cursor is hidden afterwards"
+check '[ "$(row 25)" = "after 30" ]' "pause: row 25 does not scroll afterwards"
+check '! capture | grep -q "Hit any key to return to systemx"' "pause: the key was echoed"
+
+# 3. Signals during the pause and during a run. A run is caught in the middle
+#    by making AC.DAT a FIFO that nobody writes: the program has cleared the
+#    screen and waits in the open.
+for signal in INT TERM HUP; do
+  number=$(kill -l "$signal")
+  for moment in pause run; do
+    dir="$work/$signal-$moment"
+    mkdir -p "$dir"
+    [ "$moment" = run ] && mkfifo "$dir/AC.DAT"
+    start_pane "$dir" "$run_program; $after_program"
+    wait_for "$work/pid" || continue
+    sleep 0.5
+    kill -"$signal" "$(cat "$work/pid")"
+    wait_for "$work/done"
+    what="SIG$signal during the $moment"
+    check '[ "$(cat "$work/status")" = $((128 + number)) ]' \
+      "$what: status $(cat "$work/status" 2>/dev/null), expected the signal's"
+    check '[ "$(cat "$work/stty")" = echo ]' "$what: echo is '$(cat "$work/stty")' afterwards"
+    check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "$what: the cursor is hidden afterwards"
+    check '[ "$(row 24)" = "after 29" ] && [ "$(row 25)" = "after 30" ]' \
+      "$what: the whole screen does not scroll afterwards"
+    check '! tmux -L "$socket" capture-pane -p -e | grep -q "after 30.*$ESC\[[0-9;]*m"' \
+      "$what: attributes are left set"
+  done
+done
+
+# 4. Escape sequences and every byte that a name can hold: the screen shows
+#    the glyphs of the PC character set, and the terminal's title, colours,
+#    cursor and modes are untouched.
+mkdir -p "$work/bytes"
+{
+  printf '"\033]0;HACKED\007",1\r\n'
+  printf '"\033[31mRED\033[?25l",2\r\n'
+  printf '"\033[2J\033[?1049h",3\r\n'
+  printf '"\001\002\003\004\005\006\010\016\017",4\r\n'
+  printf '"\020\021\022\023\024\025\026\027\030\031",5\r\n'
+  printf '"\033",6\r\n'
+  for start in 32 48 64 80 96 112 128 144 160 176 192 208 224 240; do
+    name=""
+    for ((b = start; b < start + 16; b++)); do
+      [ "$b" -eq 34 ] && continue
+      name+=$(printf '\\%03o' "$b")
+    done
+    printf '"'"$name"'",%d\r\n' "$start"
+  done
+  printf 'Last,999\r\n'
+} >"$work/bytes/AC.DAT"
+start_pane "$work/bytes" "printf '\\033]0;KEPT\\007'; $run_program"
+wait_for "$work/done"
+screen=$(capture)
+check '[ "$(cat "$work/status")" = 0 ]' "bytes: status $(cat "$work/status" 2>/dev/null)"
+check '[ "$(pane_value "#{pane_title}")" = KEPT ]' "bytes: the title became '$(pane_value '#{pane_title}')'"
+check '[ "$(pane_value "#{cursor_flag} #{alternate_on}")" = "1 0" ]' \
+  "bytes: cursor or alternate screen changed: '$(pane_value '#{cursor_flag} #{alternate_on}')'"
+check '[[ "$screen" == *"←[31mRED←[?25l"* ]]' "bytes: the escape sequence is not shown as glyphs"
+check '[[ "$screen" == *"←]0;HACKED"* ]]' "bytes: the title sequence is not shown as glyphs"
+check '[[ "$screen" == *"☺☻♥♦♣♠◘♫☼"* ]]' "bytes: control glyphs missing"
+check '[[ "$screen" == *"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"* ]]' "bytes: box-drawing glyphs missing"
+check '[[ "$screen" == *"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"* ]]' "bytes: the last glyphs are missing"
+check '! tmux -L "$socket" capture-pane -p -e | grep -q "$ESC\[31m"' "bytes: red appeared on the screen"
+
+echo "$((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
