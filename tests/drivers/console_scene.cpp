@@ -4,13 +4,14 @@
 // terminal multiplexer and under a system-call tracer.
 //
 //   console_scene [--lines N] [--pause-ms N] [--pid FILE] [--dump FILE]
-//                 [--specials] [--report]
+//                 [--specials] [--report] [--wait-key]
 //
 // --dump writes the screen model after the restore: one line per row, in
 // UTF-8 with trailing blanks removed, then "cursor ROW COLUMN".
 // --specials adds a line holding a tab, a byte 0, a line feed and a carriage
 // return. --report gives the terminal back for an error report, writes one
-// straight to standard output and then restores.
+// straight to standard output and then restores. --wait-key waits for a key
+// (as the pause after a report does) before the restore.
 
 #include <unistd.h>
 
@@ -39,6 +40,7 @@ struct Options {
   std::string dumpFile;
   bool specials = false;
   bool report = false;
+  bool waitKey = false;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -58,6 +60,8 @@ Options ParseOptions(int argc, char** argv) {
       options.specials = true;
     } else if (argument == "--report") {
       options.report = true;
+    } else if (argument == "--wait-key") {
+      options.waitKey = true;
     }
   }
   return options;
@@ -117,6 +121,9 @@ int main(int argc, char** argv) {
     constexpr std::string_view kReport =
         "\r\nDisk full in module DIALSORT at address 0000:0000\r\n";
     streams.WriteOutput({reinterpret_cast<const std::uint8_t*>(kReport.data()), kReport.size()});
+  }
+  if (options.waitKey) {
+    streams.WaitForKey();
   }
   console.RestoreConsole();
   if (!options.dumpFile.empty()) {

@@ -118,6 +118,34 @@ wait_pane
 [ "$(row 24)" = "after 29" ] || fail "row 24 is '$(row 24)'"
 [ "$(row 25)" = "after 30" ] || fail "row 25 does not scroll after SIGINT: '$(row 25)'"
 
+# 4. The wait for a key: a key that sends several bytes ends it as one key,
+#    and SIGTERM during it ends the process; either way the terminal's mode
+#    is as it was before.
+for ending in key signal; do
+  rm -f "$work/pid" "$work/status" "$work/mode"
+  start_pane "before=\$(stty -g)
+\"$scene\" --lines 3 --report --wait-key --pid \"$work/pid\"
+echo \$? >\"$work/status\"
+[ \"\$before\" = \"\$(stty -g)\" ] && echo same >\"$work/mode\""
+  for _ in $(seq 1 100); do
+    [ -s "$work/pid" ] && break
+    sleep 0.05
+  done
+  sleep 0.5
+  if [ "$ending" = key ]; then
+    tmux -L "$socket" send-keys Up
+    expected_status=0
+  else
+    kill -TERM "$(cat "$work/pid")"
+    expected_status=143
+  fi
+  wait_pane
+  [ "$(cat "$work/status" 2>/dev/null)" = "$expected_status" ] ||
+    fail "the wait ended by $ending gave status $(cat "$work/status" 2>/dev/null)"
+  [ -e "$work/mode" ] || fail "the terminal mode was changed after the wait ended by $ending"
+  [ "$(pane_value '#{cursor_flag}')" = "1" ] || fail "the cursor is hidden after the wait ($ending)"
+done
+
 if [ "$failures" -ne 0 ]; then
   exit 1
 fi
