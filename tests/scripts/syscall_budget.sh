@@ -24,7 +24,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$data" "$work/AC.DAT"
-(cd "$work" && setsid strace -f -y -e trace=desc -o "$work/trace" "$dialsort" \
+(cd "$work" && setsid --wait strace -f -y -e trace=desc -o "$work/trace" "$dialsort" \
   >"$work/stdout.bin" </dev/null)
 status=$?
 
