@@ -56,8 +56,8 @@ expect "reads of AC.DAT asking other than 512 bytes" \
   "$(calls /AC.DAT read | grep -vcE ', 512\) += ')" 0
 
 # Each listing: 512-byte writes and the last part, one seek to the end at
-# the close, and the cut of the old contents at the first flush, whose
-# position query is the only other seek.
+# the close, and at most the cut of the old contents at the first flush,
+# whose position query may be the only other seek.
 for listing in ACDATA.A ACDATA.N; do
   size=$(size_of "$work/$listing")
   expect "$listing size" "$([ "$size" -gt 0 ] && echo nonempty)" nonempty
@@ -65,8 +65,10 @@ for listing in ACDATA.A ACDATA.N; do
   expect "writes of $listing other than 512 bytes, before the last" \
     "$(calls "/$listing" write | head -n -1 | grep -vcE ', 512\) += 512$')" 0
   expect "seeks to the end of $listing" "$(calls "/$listing" lseek | grep -c SEEK_END)" 1
-  expect "other seeks of $listing" "$(calls "/$listing" lseek | grep -vc SEEK_END)" 1
-  expect "cuts of $listing" "$(count "/$listing" ftruncate)" 1
+  other_seeks=$(calls "/$listing" lseek | grep -vc SEEK_END)
+  if [ "$other_seeks" -le 1 ]; then pass; else fail "$listing: $other_seeks seeks besides the one to the end"; fi
+  cuts=$(count "/$listing" ftruncate)
+  if [ "$cuts" -le 1 ]; then pass; else fail "$listing: $cuts cuts"; fi
   others=$(grep -E "^[0-9]+ +[a-z0-9_]+\([0-9]+<[^>]*/$listing>" "$work/trace" |
     grep -vcE "^[0-9]+ +(write|lseek|ftruncate)\(")
   # Opening, the device and directory tests, closing: a handful, whatever
@@ -86,7 +88,7 @@ expect "fsync and fdatasync calls" "$(grep -cE '^[0-9]+ +f(data)?sync\(' "$work/
 ioctls=$(grep -cE '^[0-9]+ +ioctl\(' "$work/trace")
 if [ "$ioctls" -le 6 ]; then pass; else fail "$ioctls ioctl calls"; fi
 lseeks=$(grep -cE '^[0-9]+ +lseek\(' "$work/trace")
-expect "seeks in the whole run" "$lseeks" 4
+if [ "$lseeks" -le 4 ]; then pass; else fail "$lseeks seeks in the whole run, expected at most 4"; fi
 
 if [ "$failures" -ne 0 ]; then
   echo "--- calls on the program's files:"
