@@ -77,6 +77,34 @@ bool EndsWithReportOf(std::string_view output, int status) {
   return true;
 }
 
+// The bytes without line-end and zero bytes: what redirected output and a
+// listing file have in common for any line.
+std::string WithoutLineBytes(std::string_view bytes) {
+  std::string kept;
+  for (const char byte : bytes) {
+    if (byte != '\r' && byte != '\n' && byte != '\0') {
+      kept.push_back(byte);
+    }
+  }
+  return kept;
+}
+
+// Redirected output gets each heading and then every line of its listing. A
+// line's own carriage returns and line feeds go out as CR LF and its zero
+// bytes not at all, while the listing file keeps them; only a quoted name
+// can hold such bytes. So without a quote in the data the two agree byte for
+// byte, and with one they agree once those bytes are left out.
+void RequireListingsOnOutput(std::string_view content, const RunResult& result) {
+  const std::string listings = "Sorting by State name\r\n" + result.nameListing +
+                               "Sorting by Area code\r\n" + result.codeListing;
+  if (content.find('"') == std::string_view::npos) {
+    Require(result.output == listings, "standard output holds the headings and both listings");
+  } else {
+    Require(WithoutLineBytes(result.output) == WithoutLineBytes(listings),
+            "standard output holds the bytes of the headings and both listings");
+  }
+}
+
 RunResult RunOnce(std::string_view content) {
   dialsort::platform::FakeFileSystem files;
   files.AddFile("/work/AC.DAT", content);
@@ -94,10 +122,7 @@ RunResult RunOnce(std::string_view content) {
   if (result.status == 0) {
     Require(files.Exists("/work/ACDATA.A") && files.Exists("/work/ACDATA.N"),
             "a normal end leaves both listing files");
-    // Redirected output gets each heading and then every line of its listing.
-    Require(result.output == "Sorting by State name\r\n" + result.nameListing +
-                                 "Sorting by Area code\r\n" + result.codeListing,
-            "standard output holds the headings and both listings");
+    RequireListingsOnOutput(content, result);
   }
   return result;
 }
