@@ -9,9 +9,10 @@ namespace {
 constexpr int kListingChannel = 2;
 constexpr int kEntriesPerLine = 3;
 
-// Builds the lines of one listing from three rows each. A line is complete
-// before any of it is shown, so when building fails nothing of that line
-// reaches the screen or the file.
+// Builds the lines of one listing from three rows each, in one line text
+// whose room is kept from line to line. A line is complete before any of it
+// is shown, so when building fails nothing of that line reaches the screen
+// or the file.
 class LineBuilder {
  public:
   LineBuilder(const RecordTable& table, const Text& padText, ListingLayout layout,
@@ -20,56 +21,63 @@ class LineBuilder {
         padText_(padText),
         io_(io),
         layout_(layout),
-        separator_(io.space, layout == ListingLayout::StateNameListing ? "    " : "  ") {}
+        separator_(layout == ListingLayout::StateNameListing ? "    " : "  ") {}
 
-  Text Line(int firstRow) {
+  const Text& Line(int firstRow) {
     const auto& sites = layout_ == ListingLayout::StateNameListing ? call_site::kNameLineEntries
                                                                    : call_site::kCodeLineEntries;
-    Text line = Entry(firstRow, sites[0]);
-    for (int entry = 1; entry < kEntriesPerLine; ++entry) {
-      const Text next = Entry(firstRow + entry, sites[entry]);
-      io_.calls.At(sites[entry].joinEntry);
-      line = Join(Join(line, separator_), next);
+    lineText_.Clear();
+    for (int entry = 0; entry < kEntriesPerLine; ++entry) {
+      if (entry > 0) {
+        io_.calls.At(sites[entry].joinEntry);
+        Append(separator_);
+      }
+      AppendEntry(firstRow + entry, sites[entry]);
     }
-    return line;
+    return lineText_;
   }
 
  private:
   // State-name entry: filled name, then number text. Area-code entry: number
   // text, two spaces, filled name.
-  Text Entry(int row, const call_site::EntrySites& sites) {
+  void AppendEntry(int row, const call_site::EntrySites& sites) {
     if (layout_ == ListingLayout::StateNameListing) {
-      const Text name = FilledName(row, sites);
-      const Text number = Number(row, sites);
-      io_.calls.At(sites.joinEntry);
-      return Join(name, number);
+      AppendFilledName(row, sites);
+      AppendNumber(row, sites);
+      return;
     }
-    const Text number = Number(row, sites);
-    const Text paddedName = FilledName(row, sites);
+    AppendNumber(row, sites);
     io_.calls.At(sites.joinEntry);
-    return Join(Join(number, separator_), paddedName);
+    Append(separator_);
+    AppendFilledName(row, sites);
   }
 
-  Text Number(int row, const call_site::EntrySites& sites) {
+  void AppendNumber(int row, const call_site::EntrySites& sites) {
     io_.calls.At(sites.numberText);
-    return NumberText(io_.space, table_.areaCode[row]);
+    const NumberChars number = FormatNumber(table_.areaCode[row]);
+    Append(number.View());
   }
 
   // The name followed by the first 18 - length characters of the pad text;
   // a name longer than 18 bytes makes the count negative, which raises 5.
-  Text FilledName(int row, const call_site::EntrySites& sites) {
+  void AppendFilledName(int row, const call_site::EntrySites& sites) {
     const Text& name = table_.stateName[row];
     io_.calls.At(sites.fillName);
-    const Text fill = LeftPart(padText_, kNameColumnWidth - static_cast<int>(name.Length()));
+    const std::string_view fill =
+        LeftPartView(padText_, kNameColumnWidth - static_cast<int>(name.Length()));
     io_.calls.At(sites.joinName);
-    return Join(name, fill);
+    Append(name.View());
+    Append(fill);
   }
+
+  void Append(std::string_view bytes) { lineText_.Append(io_.space, bytes); }
 
   const RecordTable& table_;
   const Text& padText_;
   ProgramServices& io_;
   const ListingLayout layout_;
-  const Text separator_;
+  const std::string_view separator_;
+  Text lineText_;
 };
 
 }  // namespace
@@ -84,7 +92,7 @@ void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout 
   const float loopLimit = table.entryCount;
   for (int listingRow = 1; static_cast<float>(listingRow) <= loopLimit;
        listingRow += kEntriesPerLine) {
-    const Text lineText = builder.Line(listingRow);
+    const Text& lineText = builder.Line(listingRow);
     io.calls.At(call_site::kShowLine);
     io.console.LineOutput(lineText.View());
     io.calls.At(call_site::kSelectListing);

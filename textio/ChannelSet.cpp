@@ -1,5 +1,7 @@
 #include "textio/ChannelSet.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <new>
 
@@ -229,6 +231,36 @@ void ChannelSet::PutByte(FileChannel& channel, std::uint8_t byte) {
     channel.column = 0;
   } else if (byte >= kFirstPrintable) {
     ++channel.column;
+  }
+}
+
+void ChannelSet::PutBytes(FileChannel& channel, std::string_view bytes) {
+  if (channel.mode != ChannelMode::Output) {
+    Raise(ErrorNumber::BadFileMode);
+  }
+  while (!bytes.empty()) {
+    if (channel.position == channel.bufferSize) {
+      Flush(channel, false);
+    }
+    const std::size_t room = channel.bufferSize - channel.position;
+    const std::string_view part = bytes.substr(0, room);
+    std::memcpy(channel.buffer.data() + channel.position, part.data(), part.size());
+    channel.position = static_cast<std::uint16_t>(channel.position + part.size());
+    // The column counts the bytes of 32 or more since the last carriage
+    // return, in eight bits as byte by byte.
+    std::size_t counted = part.rfind(static_cast<char>(kCarriageReturn));
+    if (counted == std::string_view::npos) {
+      counted = 0;
+    } else {
+      channel.column = 0;
+      ++counted;
+    }
+    std::size_t printable = 0;
+    for (const char byte : part.substr(counted)) {
+      printable += static_cast<std::uint8_t>(byte) >= kFirstPrintable ? 1 : 0;
+    }
+    channel.column = static_cast<std::uint8_t>(channel.column + printable);
+    bytes.remove_prefix(part.size());
   }
 }
 

@@ -44,6 +44,9 @@ class ChannelSet {
   void UnreadByte(FileChannel& channel);
   // Appends one byte to an output channel, writing the buffer out when full.
   void PutByte(FileChannel& channel, std::uint8_t byte);
+  // The same for a run of bytes: the buffer is written out at the same bytes
+  // as byte by byte, but the bytes are copied a buffer's room at a time.
+  void PutBytes(FileChannel& channel, std::string_view bytes);
   // Writes a character device channel's buffer out at once (disk channels
   // wait for a full buffer or for closing).
   void FlushDevice(FileChannel& channel);

@@ -1,7 +1,9 @@
 #include "textio/Console.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <span>
+#include <string>
 
 #include "runtime/RuntimeError.h"
 
@@ -83,11 +85,11 @@ void Console::RestoreConsole() {
 void Console::LineToRedirectedOutput(std::string_view text) {
   // Line ends are CR LF; a byte 0 is not written; everything else unchanged.
   // The whole line reaches standard output in one write.
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() + 4);
+  std::string& bytes = redirectedLine_;
+  bytes.clear();
   const auto lineEnd = [&] {
-    bytes.push_back(kCarriageReturn);
-    bytes.push_back(kLineFeed);
+    bytes.push_back(static_cast<char>(kCarriageReturn));
+    bytes.push_back(static_cast<char>(kLineFeed));
     redirectedColumn_ = 1;
   };
   const auto roomLeft = static_cast<std::size_t>(screen_.Width() - redirectedColumn_ + 1);
@@ -95,17 +97,27 @@ void Console::LineToRedirectedOutput(std::string_view text) {
       (text.size() >= ConsoleScreen::kNeverFits || text.size() > roomLeft)) {
     lineEnd();
   }
-  for (char character : text) {
-    const auto byte = static_cast<std::uint8_t>(character);
-    if (byte == kLineFeed || byte == kCarriageReturn) {
-      lineEnd();
-    } else if (byte != 0) {
-      bytes.push_back(byte);
-      ++redirectedColumn_;
+  // Runs of ordinary bytes go over whole; only 0, 10 and 13 are changed.
+  const auto changed = [](char byte) {
+    return byte == 0 || byte == static_cast<char>(kLineFeed) ||
+           byte == static_cast<char>(kCarriageReturn);
+  };
+  while (!text.empty()) {
+    const std::size_t run =
+        static_cast<std::size_t>(std::find_if(text.begin(), text.end(), changed) - text.begin());
+    bytes.append(text.substr(0, run));
+    redirectedColumn_ += static_cast<int>(run);
+    if (run == text.size()) {
+      break;
     }
+    if (text[run] != 0) {
+      lineEnd();
+    }
+    text.remove_prefix(run + 1);
   }
   lineEnd();
-  streams_.WriteOutput(bytes);
+  streams_.WriteOutput(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 void Console::LineToChannel(std::string_view text) {
@@ -122,11 +134,8 @@ void Console::LineToChannel(std::string_view text) {
     channels_.PutByte(*channel, kCarriageReturn);
     channels_.PutByte(*channel, kLineFeed);
   }
-  for (char character : text) {
-    channels_.PutByte(*channel, static_cast<std::uint8_t>(character));
-  }
-  channels_.PutByte(*channel, kCarriageReturn);
-  channels_.PutByte(*channel, kLineFeed);
+  channels_.PutBytes(*channel, text);
+  channels_.PutBytes(*channel, "\r\n");
   if (channel->isDevice) {
     channels_.FlushDevice(*channel);
   }

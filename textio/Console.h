@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/NoTerminal.h"
@@ -60,6 +61,9 @@ class Console {
   bool outputRedirected_ = false;
   // 1-based column of redirected standard output.
   int redirectedColumn_ = 1;
+  // The bytes of one line on its way to redirected standard output, kept
+  // from line to line so that its room is made once.
+  std::string redirectedLine_;
   int outputTarget_ = kConsoleTarget;
 };
 

@@ -1,5 +1,7 @@
 #include "textio/Text.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "runtime/RuntimeError.h"
@@ -20,32 +22,26 @@ StringSpace* SpaceOf(const Text& a, const Text& b) {
 }  // namespace
 
 Text::Text(StringSpace& space, std::string_view bytes) {
-  CheckLength(bytes.size());
-  if (!bytes.empty()) {
-    space.Claim(bytes.size());
-    space_ = &space;
-    bytes_.assign(bytes);
-  }
+  Append(space, bytes);
 }
 
 Text::~Text() {
   if (space_ != nullptr) {
-    space_->Release(bytes_.size());
+    space_->Release(length_);
   }
 }
 
 Text::Text(const Text& other) {
-  if (other.space_ != nullptr && !other.bytes_.empty()) {
-    other.space_->Claim(other.bytes_.size());
-    space_ = other.space_;
-    bytes_ = other.bytes_;
+  if (other.space_ != nullptr) {
+    Append(*other.space_, other.View());
   }
 }
 
 Text::Text(Text&& other) noexcept
-    : space_(std::exchange(other.space_, nullptr)), bytes_(std::move(other.bytes_)) {
-  other.bytes_.clear();
-}
+    : space_(std::exchange(other.space_, nullptr)),
+      bytes_(std::move(other.bytes_)),
+      length_(std::exchange(other.length_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
 
 Text& Text::operator=(const Text& other) {
   if (this != &other) {
@@ -61,22 +57,43 @@ Text& Text::operator=(Text&& other) noexcept {
   return *this;
 }
 
-void swap(Text& a, Text& b) noexcept {
-  std::swap(a.space_, b.space_);
-  a.bytes_.swap(b.bytes_);
+void Text::Clear() noexcept {
+  if (space_ != nullptr) {
+    space_->Release(length_);
+    space_ = nullptr;
+  }
+  length_ = 0;
 }
 
 void Text::Append(StringSpace& space, std::string_view more) {
   if (more.empty()) {
     return;
   }
-  CheckLength(bytes_.size() + more.size());
+  CheckLength(length_ + more.size());
   if (space_ != nullptr && space_ != &space) {
     Raise(ErrorNumber::IllegalFunctionCall);
   }
+  const std::size_t length = length_ + more.size();
+  // A text built piece by piece grows by doubling; one made whole gets
+  // exactly its room. The room is made before the bytes are claimed, so a
+  // failure of either leaves the text as it was.
+  std::unique_ptr<char[]> grown;
+  std::size_t room = capacity_;
+  if (length > capacity_) {
+    room = length_ == 0 ? length : std::max<std::size_t>(length, std::size_t{2} * capacity_);
+    grown = std::make_unique_for_overwrite<char[]>(room);
+  }
   space.Claim(more.size());
   space_ = &space;
-  bytes_.append(more);
+  if (grown) {
+    if (length_ != 0) {
+      std::memcpy(grown.get(), bytes_.get(), length_);
+    }
+    bytes_ = std::move(grown);
+    capacity_ = static_cast<std::uint32_t>(room);
+  }
+  std::memcpy(bytes_.get() + length_, more.data(), more.size());
+  length_ = static_cast<std::uint32_t>(length);
 }
 
 Text Join(const Text& a, const Text& b) {
@@ -89,23 +106,22 @@ Text Join(const Text& a, const Text& b) {
   return joined;
 }
 
-Text LeftPart(const Text& text, int count) {
+std::string_view LeftPartView(const Text& text, int count) {
   if (count < 0) {
     Raise(ErrorNumber::IllegalFunctionCall);
   }
-  if (static_cast<std::size_t>(count) >= text.Length()) {
-    return text;
-  }
-  if (count == 0) {
-    return Text();
-  }
-  return Text(*text.Space(), text.View().substr(0, static_cast<std::size_t>(count)));
+  return text.View().substr(0, static_cast<std::size_t>(count));
 }
 
-bool TextGreater(const Text& a, const Text& b) {
-  // string_view compares as char_traits<char>, whose order is that of
-  // unsigned char, so bytes 128 to 255 come after all bytes below 128.
-  return a.View().compare(b.View()) > 0;
+Text LeftPart(const Text& text, int count) {
+  const std::string_view part = LeftPartView(text, count);
+  if (part.size() == text.Length()) {
+    return text;
+  }
+  if (part.empty()) {
+    return Text();
+  }
+  return Text(*text.Space(), part);
 }
 
 }  // namespace dialsort

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "textio/StringSpace.h"
 
@@ -12,7 +13,8 @@ namespace dialsort {
 // A text value: 0 to 32767 bytes of any value with an explicit length, no
 // terminator. Its bytes are claimed in a string space for as long as it lives;
 // the empty text claims nothing and needs no space. Moving and swapping hand
-// the bytes over as a whole; copying claims room for the copy.
+// the bytes over as a whole (an exchange of two names moves no byte); copying
+// claims room for the copy.
 class Text {
  public:
   static constexpr std::size_t kMaxLength = 32767;
@@ -27,21 +29,30 @@ class Text {
   Text(Text&& other) noexcept;
   Text& operator=(const Text& other);
   Text& operator=(Text&& other) noexcept;
-  friend void swap(Text& a, Text& b) noexcept;
+  friend void swap(Text& a, Text& b) noexcept {
+    std::swap(a.space_, b.space_);
+    std::swap(a.bytes_, b.bytes_);
+    std::swap(a.length_, b.length_);
+    std::swap(a.capacity_, b.capacity_);
+  }
 
-  std::size_t Length() const { return bytes_.size(); }
-  bool Empty() const { return bytes_.empty(); }
-  std::string_view View() const { return bytes_; }
+  std::size_t Length() const { return length_; }
+  bool Empty() const { return length_ == 0; }
+  std::string_view View() const { return {bytes_.get(), length_}; }
   std::uint8_t At(std::size_t index) const { return static_cast<std::uint8_t>(bytes_[index]); }
   StringSpace* Space() const { return space_; }
 
-  // Appends bytes in place (the field reader's growing text); same errors as
-  // construction.
+  // Appends bytes in place (a growing text); same errors as construction.
   void Append(StringSpace& space, std::string_view more);
+  // Makes the text empty and gives its bytes back to the string space,
+  // keeping its room for the next text built in it.
+  void Clear() noexcept;
 
  private:
   StringSpace* space_ = nullptr;
-  std::string bytes_;
+  std::unique_ptr<char[]> bytes_;
+  std::uint32_t length_ = 0;
+  std::uint32_t capacity_ = 0;
 };
 
 // a followed by b; raises 5 when the two lengths add up to more than 32767.
@@ -50,9 +61,22 @@ Text Join(const Text& a, const Text& b);
 // The first `count` bytes of a text: a negative count raises 5, 0 gives the
 // empty text, a count past the end gives the whole text.
 Text LeftPart(const Text& text, int count);
+// The same bytes as a view into the text, for appending them elsewhere.
+std::string_view LeftPartView(const Text& text, int count);
 
 // Text order: byte by byte as unsigned values over the shorter length, then
-// the longer text is the greater. No case folding, no locale.
-bool TextGreater(const Text& a, const Text& b);
+// the longer text is the greater. No case folding, no locale. Names are
+// short, so a plain loop beats a call to compare whole blocks.
+inline bool TextGreater(const Text& a, const Text& b) {
+  const std::string_view left = a.View();
+  const std::string_view right = b.View();
+  const std::size_t common = left.size() < right.size() ? left.size() : right.size();
+  for (std::size_t index = 0; index < common; ++index) {
+    if (left[index] != right[index]) {
+      return static_cast<unsigned char>(left[index]) > static_cast<unsigned char>(right[index]);
+    }
+  }
+  return left.size() > right.size();
+}
 
 }  // namespace dialsort
