@@ -8,6 +8,7 @@
 #include "app/ProgramFlow.h"
 #include "platform/FakeFileSystem.h"
 #include "platform/FakeStandardStreams.h"
+#include "tests/unit/InProcessRun.h"
 
 namespace dialsort {
 namespace {
@@ -27,31 +28,8 @@ constexpr std::string_view kCodeListing =
     " 203  Connecticut          501  Arkansas             602  Arizona           \r\n"
     " 907  Alaska               302  Delaware             0                    \r\n";
 
-// One in-process run on the fake file system, with no terminal.
-struct InProcessRun {
-  platform::FakeFileSystem files;
-  platform::FakeStandardStreams streams;
-  int status = -1;
-
-  explicit InProcessRun(std::string_view data, bool interactive = false) {
-    files.AddFile("/work/AC.DAT", data);
-    streams.inputIsTerminal = interactive;
-    streams.outputIsTerminal = interactive;
-  }
-  void Start() {
-    platform::Os os{files, streams, nullptr};
-    status = StartUp(os, {ProgramFlow, call_site::kCodeBlock});
-  }
-};
-
-std::string Report(std::string_view text, std::uint16_t callSite) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string site;
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    site.push_back(kDigits[(callSite >> shift) & 0xF]);
-  }
-  return "\r\n" + std::string(text) + " in module DIALSORT at address 1F4C:" + site + "\r\n";
-}
+using testing::InProcessRun;
+using testing::Report;
 
 TEST(RunFrame, WorkedRunWritesBothListingsAndEndsWithStatusZero) {
   InProcessRun run(kWorkedRun);
