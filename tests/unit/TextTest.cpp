@@ -5,19 +5,12 @@
 #include <string>
 
 #include "runtime/RuntimeError.h"
+#include "tests/unit/RaisedError.h"
 
 namespace dialsort {
 namespace {
 
-ErrorNumber RaisedBy(auto&& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return error.Number();
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return ErrorNumber{};
-}
+using testing::RaisedBy;
 
 TEST(Text, JoinLeftPartAndLengthKeepEveryByte) {
   StringSpace space;
@@ -49,8 +42,7 @@ TEST(Text, StringSpaceBoundsLiveBytesAndTakesThemBack) {
       names.emplace_back(space, std::string(18, 'n'));
     }
     EXPECT_EQ(space.Used(), 18000u);
-    EXPECT_EQ(RaisedBy([&] { Text(space, std::string(101, 'x')); }),
-              ErrorNumber::OutOfStringSpace);
+    EXPECT_EQ(RaisedBy([&] { Text(space, std::string(101, 'x')); }), ErrorNumber::OutOfStringSpace);
     Text copy = names[0];
     std::swap(names[1], names[2]);  // exchanges claim nothing more
     EXPECT_EQ(space.Used(), 18018u);
@@ -68,6 +60,28 @@ TEST(Text, OrderIsByUnsignedBytesThenLength) {
   EXPECT_TRUE(TextGreater(t("\x80"), t("\x7F")));
   EXPECT_FALSE(TextGreater(t("Ohio"), t("Ohio")));
   EXPECT_FALSE(TextGreater(Text(), Text()));
+}
+
+TEST(Text, GrowingAndClearingClaimExactlyTheBytesHeld) {
+  StringSpace space(100);
+  Text line;
+  for (int piece = 0; piece < 9; ++piece) {
+    line.Append(space, "0123456789");
+  }
+  EXPECT_EQ(line.Length(), 90u);
+  EXPECT_EQ(space.Used(), 90u);
+  EXPECT_EQ(line.View().substr(80), "0123456789");
+  // A piece that does not fit leaves the text as it was.
+  EXPECT_EQ(RaisedBy([&] { line.Append(space, "0123456789!"); }), ErrorNumber::OutOfStringSpace);
+  EXPECT_EQ(line.Length(), 90u);
+  EXPECT_EQ(space.Used(), 90u);
+  line.Clear();
+  EXPECT_EQ(space.Used(), 0u);
+  line.Append(space, "Iowa");
+  EXPECT_EQ(line.View(), "Iowa");
+  Text moved = std::move(line);
+  EXPECT_EQ(moved.View(), "Iowa");
+  EXPECT_EQ(space.Used(), 4u);
 }
 
 }  // namespace
