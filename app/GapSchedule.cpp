@@ -20,7 +20,9 @@ std::int32_t RoundToInt32(double value) {
 }
 
 GapSchedule::GapSchedule(float sortCount) : count_(RoundToInt32(sortCount)) {
-  scale_ = static_cast<double>(count_ / 2);
+  // The count halved as a whole number, truncated toward zero.
+  const std::int32_t half = count_ / 2;
+  scale_ = half;
   while (scale_ > 2.0) {
     scale_ /= kGapRatio;
     ++initialDivisions_;

@@ -92,7 +92,8 @@ void Console::LineToRedirectedOutput(std::string_view text) {
     bytes.push_back(static_cast<char>(kLineFeed));
     redirectedColumn_ = 1;
   };
-  const auto roomLeft = static_cast<std::size_t>(screen_.Width() - redirectedColumn_ + 1);
+  const int room = screen_.Width() - redirectedColumn_ + 1;
+  const auto roomLeft = static_cast<std::size_t>(room);
   if (redirectedColumn_ != 1 &&
       (text.size() >= ConsoleScreen::kNeverFits || text.size() > roomLeft)) {
     lineEnd();

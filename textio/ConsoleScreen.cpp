@@ -6,6 +6,12 @@
 namespace dialsort {
 namespace {
 
+// Cells are kept row by row; rows and columns count from 1.
+std::size_t CellIndex(int row, int column, int width) {
+  const int index = (row - 1) * width + (column - 1);
+  return static_cast<std::size_t>(index);
+}
+
 constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kLineFeed = 10;
@@ -66,7 +72,8 @@ void ConsoleScreen::ClearScreen() {
 
 void ConsoleScreen::WriteLine(std::string_view text) {
   BeginOperation();
-  const auto roomLeft = static_cast<std::size_t>(width_ - cursorColumn_ + 1);
+  const int room = width_ - cursorColumn_ + 1;
+  const auto roomLeft = static_cast<std::size_t>(room);
   if (cursorColumn_ != 1 && (text.size() >= kNeverFits || text.size() > roomLeft)) {
     NewLine();
   }
@@ -175,7 +182,7 @@ void ConsoleScreen::RestoreConsole() {
 }
 
 const ScreenCell& ConsoleScreen::Cell(int row, int column) const {
-  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+  return cells_[CellIndex(row, column, width_)];
 }
 
 std::string ConsoleScreen::RowText(int row) const {
@@ -188,7 +195,7 @@ std::string ConsoleScreen::RowText(int row) const {
 }
 
 ScreenCell& ConsoleScreen::CellAt(int row, int column) {
-  return cells_[static_cast<std::size_t>((row - 1) * width_ + (column - 1))];
+  return cells_[CellIndex(row, column, width_)];
 }
 
 void ConsoleScreen::BeginOperation() {
@@ -244,7 +251,8 @@ void ConsoleScreen::PlaceTerminalCursor() {
 void ConsoleScreen::Resize(platform::TerminalSize size) {
   width_ = size.columns;
   rows_ = size.rows;
-  cells_.assign(static_cast<std::size_t>(width_ * rows_), ScreenCell{' ', kAttribute});
+  const int cellCount = width_ * rows_;
+  cells_.assign(static_cast<std::size_t>(cellCount), ScreenCell{' ', kAttribute});
 }
 
 }  // namespace dialsort

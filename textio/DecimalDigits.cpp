@@ -81,7 +81,7 @@ BinaryValue Decompose(float magnitude) {
     value.significand |= 1u << 23;
     value.binaryExponent = static_cast<int>(exponentField) - 150;
   }
-  value.leadingBit = std::bit_width(value.significand) - 1 + value.binaryExponent;
+  value.leadingBit = static_cast<int>(std::bit_width(value.significand)) - 1 + value.binaryExponent;
   return value;
 }
 
