@@ -15,19 +15,12 @@
 #include "app/CallSites.h"
 #include "app/GapSchedule.h"
 #include "runtime/RuntimeError.h"
+#include "tests/unit/RaisedError.h"
 
 namespace dialsort {
 namespace {
 
-ErrorNumber RaisedBy(auto&& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return error.Number();
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return ErrorNumber{};
-}
+using testing::RaisedBy;
 
 struct Row {
   std::string name;

@@ -10,19 +10,12 @@
 #include <vector>
 
 #include "runtime/RuntimeError.h"
+#include "tests/unit/RaisedError.h"
 
 namespace dialsort {
 namespace {
 
-ErrorNumber RaisedBy(auto&& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return error.Number();
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return ErrorNumber{};
-}
+using testing::RaisedBy;
 
 struct Passes {
   std::vector<std::int32_t> divisors;
