@@ -166,5 +166,17 @@ else
   passes=$((passes + 1))
 fi
 
+# A reader of standard output that goes away early costs the lines meant
+# for it, not the listing files.
+mkdir -p "$work/pipe" && cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$work/pipe/AC.DAT"
+(cd "$work/pipe" && { "$dialsort" </dev/null; echo $? >status; } | head -c 1 >/dev/null)
+expect_status pipe 0
+if ! cmp -s "$work/pipe/ACDATA.A" "$work/example/ACDATA.A" ||
+  ! cmp -s "$work/pipe/ACDATA.N" "$work/example/ACDATA.N"; then
+  fail "pipe: the listings are not complete"
+else
+  passes=$((passes + 1))
+fi
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
