@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <limits>
 
 namespace dialsort {
 
@@ -23,8 +25,13 @@ struct WideProduct {
   std::uint64_t low = 0;
 };
 
-// The full 128-bit product, from four 32-bit by 32-bit products.
+// The full 128-bit product: one 64-bit by 64-bit multiply where the compiler
+// has a 128-bit integer, else four 32-bit by 32-bit products.
 constexpr WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b) {
+#ifdef __SIZEOF_INT128__
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
   constexpr std::uint64_t kLowHalf = 0xFFFFFFFFu;
   const std::uint64_t lowLow = (a & kLowHalf) * (b & kLowHalf);
   const std::uint64_t lowHigh = (a & kLowHalf) * (b >> 32);
@@ -33,6 +40,22 @@ constexpr WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLowHalf) + (highLow & kLowHalf);
   return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
           (middle << 32) | (lowLow & kLowHalf)};
+#endif
+}
+
+// significand / 2^shift rounded to nearest with ties to even, 1 <= shift <= 64.
+constexpr std::uint64_t ShiftRounded(std::uint64_t significand, int shift) {
+  std::uint64_t kept = 0;
+  std::uint64_t dropped = significand;
+  std::uint64_t half = std::uint64_t{1} << 63;
+  if (shift < 64) {
+    kept = significand >> shift;
+    dropped = significand & ((std::uint64_t{1} << shift) - 1);
+    half = std::uint64_t{1} << (shift - 1);
+  }
+  // Up when the dropped part is above half, or exactly half with an odd kept
+  // part: one comparison against half less the odd bit.
+  return kept + (dropped > half - (kept & 1) ? 1 : 0);
 }
 
 }  // namespace extended_detail
@@ -42,12 +65,8 @@ constexpr Extended ExtendedFromInteger(std::uint64_t value) {
   if (value == 0) {
     return {};
   }
-  int exponent = 63;
-  while ((value >> 63) == 0) {
-    value <<= 1;
-    --exponent;
-  }
-  return {value, exponent};
+  const int leadingZeros = std::countl_zero(value);
+  return {value << leadingZeros, 63 - leadingZeros};
 }
 
 // The product rounded to a 64-bit significand, to nearest with ties to even.
@@ -66,8 +85,10 @@ constexpr Extended Multiply(Extended a, Extended b) {
     --exponent;
   }
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  // Up when the low half is above half, or exactly half with an odd high
+  // half: one comparison against half less the odd bit.
   std::uint64_t significand = product.high;
-  if (product.low > kHalf || (product.low == kHalf && (significand & 1) != 0)) {
+  if (product.low > kHalf - (significand & 1)) {
     ++significand;
     if (significand == 0) {
       significand = kHalf;
@@ -88,6 +109,30 @@ constexpr bool AtLeastLargestDouble(Extended value) {
 // The value rounded to double precision, to nearest with ties to even, with
 // subnormal results and 0 below them. The value must be below the largest
 // double-precision number.
-double RoundToDouble(Extended value);
+constexpr double RoundToDouble(Extended value) {
+  static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE double precision");
+  constexpr int kMinNormalExponent = -1022;
+  constexpr int kDroppedBits = 64 - 53;
+  if (value.significand == 0) {
+    return 0.0;
+  }
+  std::uint64_t bits = 0;
+  if (value.exponent >= kMinNormalExponent) {
+    // The rounded significand keeps its top bit at bit 52, which adds one to
+    // the biased exponent field; a carry out of the rounding moves it on by
+    // one more, as it should.
+    const auto biasedLess1 = static_cast<std::uint64_t>(value.exponent - kMinNormalExponent);
+    bits = (biasedLess1 << 52) + extended_detail::ShiftRounded(value.significand, kDroppedBits);
+  } else {
+    // Subnormal: the exponent field is 0 and the bits kept are those at or
+    // above 2^-1074; a carry into bit 52 makes the smallest normal number.
+    const int shift = kDroppedBits + (kMinNormalExponent - value.exponent);
+    if (shift > 64) {
+      return 0.0;
+    }
+    bits = extended_detail::ShiftRounded(value.significand, shift);
+  }
+  return std::bit_cast<double>(bits);
+}
 
 }  // namespace dialsort
