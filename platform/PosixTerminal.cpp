@@ -17,6 +17,13 @@
 namespace dialsort::platform {
 namespace {
 
+// A process in the background of its terminal must not draw on it: setting
+// the terminal's mode or writing to it would stop the process (SIGTTOU,
+// SIGTTIN) until it is brought to the foreground.
+bool InForeground(int fd) {
+  return ::tcgetpgrp(fd) == ::getpgrp();
+}
+
 constexpr std::string_view kReportCursor = "\x1b[6n";
 // How long a terminal may take to answer the position request.
 constexpr std::chrono::milliseconds kReplyWait{250};
@@ -156,10 +163,15 @@ std::optional<CellPosition> ParseCursorReport(std::string_view reply) {
 
 std::unique_ptr<PosixScreen> PosixScreen::Open() {
   if (::isatty(STDOUT_FILENO) == 1) {
-    return std::make_unique<PosixScreen>(STDOUT_FILENO, false);
+    return InForeground(STDOUT_FILENO) ? std::make_unique<PosixScreen>(STDOUT_FILENO, false)
+                                       : nullptr;
   }
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
+    return nullptr;
+  }
+  if (!InForeground(fd)) {
+    ::close(fd);
     return nullptr;
   }
   return std::make_unique<PosixScreen>(fd, true);

@@ -171,5 +171,15 @@ check '[[ "$screen" == *"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"* ]]' 
 check '[[ "$screen" == *"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"* ]]' "bytes: the last glyphs are missing"
 check '! tmux -L "$socket" capture-pane -p -e | grep -q "$ESC\[31m"' "bytes: red appeared on the screen"
 
+# 5. A run in the background of the terminal, standard output redirected,
+#    is not stopped for touching the terminal: it draws nothing and ends.
+mkdir -p "$work/background"
+cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/background/AC.DAT"
+start_pane "$work/background" "set -m; printf KEPT; \"$dialsort\" >stdout.bin & wait \$!; echo \$? >\"$work/status\""
+wait_for "$work/done"
+check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "background: status '$(cat "$work/status" 2>/dev/null)'"
+check '[[ "$(row 1)" == KEPT* ]]' "background: the screen was drawn on: '$(row 1)'"
+check '[ "$(wc -l <"$work/background/ACDATA.N")" = 3 ]' "background: ACDATA.N incomplete"
+
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
