@@ -78,22 +78,21 @@ constexpr Extended Multiply(Extended a, Extended b) {
       extended_detail::MultiplyWide(a.significand, b.significand);
   std::int32_t exponent = a.exponent + b.exponent + 1;
   // Both significands are at least 2^63, so the product is at least 2^126:
-  // at most one shift brings its top bit to bit 127.
-  if ((product.high >> 63) == 0) {
-    product.high = product.high << 1 | product.low >> 63;
-    product.low <<= 1;
-    --exponent;
-  }
+  // at most one shift brings its top bit to bit 127. Shift and rounding are
+  // computed, not branched on: either way goes about half the time.
+  const std::uint64_t shift = 1 - (product.high >> 63);
+  product.high = product.high << shift | ((product.low >> 63) & shift);
+  product.low <<= shift;
+  exponent -= static_cast<std::int32_t>(shift);
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
   // Up when the low half is above half, or exactly half with an odd high
   // half: one comparison against half less the odd bit.
-  std::uint64_t significand = product.high;
-  if (product.low > kHalf - (significand & 1)) {
-    ++significand;
-    if (significand == 0) {
-      significand = kHalf;
-      ++exponent;
-    }
+  const std::uint64_t up = product.low > kHalf - (product.high & 1) ? 1 : 0;
+  std::uint64_t significand = product.high + up;
+  if (significand == 0) {
+    // The carry went out of the top: the next power of two.
+    significand = kHalf;
+    ++exponent;
   }
   return {significand, exponent};
 }

@@ -1,5 +1,7 @@
 #include "textio/NumberGrammar.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,23 +63,41 @@ constexpr bool IsDigit(int byte) {
 // The bytes of the number, read front to back once.
 class ByteCursor {
  public:
-  explicit ByteCursor(std::string_view bytes) : bytes_(bytes) {}
+  explicit ByteCursor(std::string_view bytes)
+      : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
-  int Peek() const {
-    return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_]) : kNoByte;
-  }
+  int Peek() const { return at_ != end_ ? static_cast<unsigned char>(*at_) : kNoByte; }
   void Advance() { ++at_; }
   // The decimal form ignores blanks wherever they occur.
   int PeekSkippingBlanks() {
-    while (at_ < bytes_.size() && IsDecimalBlank(static_cast<unsigned char>(bytes_[at_]))) {
+    while (at_ != end_ && IsDecimalBlank(static_cast<unsigned char>(*at_))) {
       ++at_;
     }
     return Peek();
   }
+  // Moves past the digits at the cursor, up to the next byte that is not a
+  // digit (a blank included), and gives the number of digits passed.
+  template <typename EachDigit>
+  std::int32_t PassDigits(EachDigit eachDigit) {
+    const char* const start = at_;
+    while (at_ != end_ && IsDigit(static_cast<unsigned char>(*at_))) {
+      eachDigit(*at_ - '0');
+      ++at_;
+    }
+    return static_cast<std::int32_t>(at_ - start);
+  }
+  // The same for zeros only.
+  std::int32_t PassZeros() {
+    const char* const start = at_;
+    while (at_ != end_ && *at_ == '0') {
+      ++at_;
+    }
+    return static_cast<std::int32_t>(at_ - start);
+  }
 
  private:
-  std::string_view bytes_;
-  std::size_t at_ = 0;
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
 };
 
 // What the decimal form read.
@@ -96,31 +116,33 @@ struct DecimalScan {
   int typeMark = kNoByte;
 };
 
-DecimalScan ScanDecimal(ByteCursor& cursor) {
-  DecimalScan scan;
-  int byte = cursor.PeekSkippingBlanks();
-  if (byte == '+' || byte == '-') {
-    scan.negative = byte == '-';
-    cursor.Advance();
-  }
+// Reads the digits and points up to the exponent part, and tells whether a
+// second point ended them. Digits come in runs between blanks and points, and
+// each run is taken in one pass: zeros before the first significant digit
+// only move the point, significant digits fill the significand up to 18 and
+// past that only count.
+bool ScanMantissa(ByteCursor& cursor, DecimalScan& scan) {
   bool afterPoint = false;
   bool significant = false;
   bool endedAtSecondPoint = false;
-  for (byte = cursor.PeekSkippingBlanks();; byte = cursor.PeekSkippingBlanks()) {
+  for (int byte = cursor.PeekSkippingBlanks();; byte = cursor.PeekSkippingBlanks()) {
     if (IsDigit(byte)) {
-      const int digit = byte - '0';
       scan.hasDigits = true;
-      significant = significant || digit != 0;
       if (!significant) {
-        scan.pointPosition -= afterPoint ? 1 : 0;
-      } else {
+        const std::int32_t zeros = cursor.PassZeros();
+        scan.pointPosition -= afterPoint ? zeros : 0;
+        if (!IsDigit(cursor.Peek())) {
+          continue;
+        }
+        significant = true;
+      }
+      const std::int32_t digits = cursor.PassDigits([&scan](int digit) {
         if (scan.significandDigits < kSignificandDigits) {
           scan.significand = scan.significand * 10 + static_cast<std::uint64_t>(digit);
           ++scan.significandDigits;
         }
-        scan.pointPosition += afterPoint ? 0 : 1;
-      }
-      cursor.Advance();
+      });
+      scan.pointPosition += afterPoint ? 0 : digits;
     } else if (byte == '.' && !afterPoint) {
       afterPoint = true;
       scan.whole = false;
@@ -140,6 +162,30 @@ DecimalScan ScanDecimal(ByteCursor& cursor) {
   if (!significant) {
     scan.pointPosition = 0;
   }
+  return endedAtSecondPoint;
+}
+
+// The exponent magnitude saturates at 32767, so that no count of digits can
+// wrap it.
+std::int32_t ScanExponentMagnitude(ByteCursor& cursor) {
+  std::int32_t magnitude = 0;
+  while (IsDigit(cursor.PeekSkippingBlanks())) {
+    cursor.PassDigits([&magnitude](int digit) {
+      magnitude = magnitude * 10 + digit;
+      magnitude = magnitude > kExponentLimit ? kExponentLimit : magnitude;
+    });
+  }
+  return magnitude;
+}
+
+DecimalScan ScanDecimal(ByteCursor& cursor) {
+  DecimalScan scan;
+  int byte = cursor.PeekSkippingBlanks();
+  if (byte == '+' || byte == '-') {
+    scan.negative = byte == '-';
+    cursor.Advance();
+  }
+  const bool endedAtSecondPoint = ScanMantissa(cursor, scan);
   byte = cursor.PeekSkippingBlanks();
   if (!endedAtSecondPoint && (Upper(byte) == 'E' || Upper(byte) == 'D')) {
     scan.whole = false;
@@ -150,31 +196,43 @@ DecimalScan ScanDecimal(ByteCursor& cursor) {
       negativeExponent = byte == '-';
       cursor.Advance();
     }
-    std::int32_t magnitude = 0;
-    for (byte = cursor.PeekSkippingBlanks(); IsDigit(byte); byte = cursor.PeekSkippingBlanks()) {
-      magnitude = magnitude * 10 + (byte - '0');
-      if (magnitude > kExponentLimit) {
-        magnitude = kExponentLimit;
-      }
-      cursor.Advance();
-    }
+    const std::int32_t magnitude = ScanExponentMagnitude(cursor);
     scan.exponent = negativeExponent ? -magnitude : magnitude;
   }
   scan.typeMark = cursor.PeekSkippingBlanks();
   return scan;
 }
 
-// M * 10^t in the extended format, t split into its octal digits, lowest
-// first, each multiplied in as a stored power.
-Extended ScaleByPowerOfTen(std::uint64_t significand, std::int32_t power) {
-  const PowerTable& table = power < 0 ? kReciprocalPowersOfTen : kPowersOfTen;
-  auto remaining = static_cast<std::uint32_t>(power < 0 ? -power : power);
-  Extended value = ExtendedFromInteger(significand);
-  for (std::size_t position = 0; remaining != 0; ++position, remaining >>= 3) {
-    const std::uint32_t digit = remaining & 7;
-    if (digit != 0) {
-      value = Multiply(value, table[position][digit - 1]);
+// The stored powers of each octal position with exactly 1 in front, so that
+// a digit 0 multiplies by 1 (which changes no bit: the product is exact)
+// rather than taking a branch of its own.
+using FactorTable = std::array<std::array<Extended, 8>, 3>;
+
+constexpr FactorTable WithOneInFront(const PowerTable& powers) {
+  FactorTable factors{};
+  for (std::size_t position = 0; position < factors.size(); ++position) {
+    factors[position][0] = Extended{std::uint64_t{1} << 63, 0};
+    for (std::size_t digit = 1; digit < factors[position].size(); ++digit) {
+      factors[position][digit] = powers[position][digit - 1];
     }
+  }
+  return factors;
+}
+
+constexpr FactorTable kFactors = WithOneInFront(kPowersOfTen);
+constexpr FactorTable kReciprocalFactors = WithOneInFront(kReciprocalPowersOfTen);
+
+// M * 10^t in the extended format, t split into its octal digits, lowest
+// first, each multiplied in as a stored power. |t| is at most 346, so three
+// octal digits hold it, and the third is 0 below 64.
+Extended ScaleByPowerOfTen(std::uint64_t significand, std::int32_t power) {
+  const FactorTable& factors = power < 0 ? kReciprocalFactors : kFactors;
+  const auto magnitude = static_cast<std::uint32_t>(power < 0 ? -power : power);
+  Extended value = ExtendedFromInteger(significand);
+  value = Multiply(value, factors[0][magnitude & 7]);
+  value = Multiply(value, factors[1][(magnitude >> 3) & 7]);
+  if ((magnitude >> 6) != 0) {
+    value = Multiply(value, factors[2][magnitude >> 6]);
   }
   return value;
 }
@@ -201,8 +259,9 @@ double DecimalValue(const DecimalScan& scan) {
   if (AtLeastLargestDouble(magnitude)) {
     Raise(ErrorNumber::Overflow);
   }
-  const double rounded = RoundToDouble(magnitude);
-  return scan.negative ? -rounded : rounded;
+  // The magnitude is positive, so setting the sign bit negates it (0 to -0).
+  const auto sign = static_cast<std::uint64_t>(scan.negative) << 63;
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(RoundToDouble(magnitude)) | sign);
 }
 
 bool InRange(double value, double lowest, double highest) {
