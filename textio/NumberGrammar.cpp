@@ -68,6 +68,7 @@ class ByteCursor {
 
   int Peek() const { return at_ != end_ ? static_cast<unsigned char>(*at_) : kNoByte; }
   void Advance() { ++at_; }
+  void Skip(int count) { at_ += count; }
   // The decimal form ignores blanks wherever they occur.
   int PeekSkippingBlanks() {
     while (at_ != end_ && IsDecimalBlank(static_cast<unsigned char>(*at_))) {
@@ -181,26 +182,92 @@ std::int32_t ScanExponentMagnitude(ByteCursor& cursor) {
 DecimalScan ScanDecimal(ByteCursor& cursor) {
   DecimalScan scan;
   int byte = cursor.PeekSkippingBlanks();
-  if (byte == '+' || byte == '-') {
-    scan.negative = byte == '-';
-    cursor.Advance();
-  }
+  scan.negative = byte == '-';
+  cursor.Skip(byte == '+' || byte == '-' ? 1 : 0);
   const bool endedAtSecondPoint = ScanMantissa(cursor, scan);
   byte = cursor.PeekSkippingBlanks();
   if (!endedAtSecondPoint && (Upper(byte) == 'E' || Upper(byte) == 'D')) {
     scan.whole = false;
     cursor.Advance();
-    bool negativeExponent = false;
     byte = cursor.PeekSkippingBlanks();
-    if (byte == '+' || byte == '-') {
-      negativeExponent = byte == '-';
-      cursor.Advance();
-    }
+    const bool negativeExponent = byte == '-';
+    cursor.Skip(byte == '+' || byte == '-' ? 1 : 0);
     const std::int32_t magnitude = ScanExponentMagnitude(cursor);
     scan.exponent = negativeExponent ? -magnitude : magnitude;
   }
   scan.typeMark = cursor.PeekSkippingBlanks();
   return scan;
+}
+
+// The usual shape of a number, [sign] digits [point digits] [E or D [sign]
+// digits] [type mark], read in one straight pass with no test for blanks on
+// each byte. It gives up (false) where a blank or a second point stops a run
+// of digits; the full scan then reads the same bytes from the start.
+bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  const auto byteAt = [&at, end] { return at != end ? static_cast<unsigned char>(*at) : kNoByte; };
+  int byte = byteAt();
+  const bool negative = byte == '-';
+  at += byte == '+' || byte == '-' ? 1 : 0;
+  std::uint64_t significand = 0;
+  int significandDigits = 0;
+  std::int32_t pointPosition = 0;
+  const char* const firstDigit = at;
+  bool afterPoint = false;
+  bool significant = false;
+  for (;;) {
+    // Zeros before the first significant digit only move the point.
+    for (; !significant && at != end && *at == '0'; ++at) {
+      pointPosition -= afterPoint ? 1 : 0;
+    }
+    for (; at != end && IsDigit(static_cast<unsigned char>(*at)); ++at) {
+      significant = true;
+      if (significandDigits < kSignificandDigits) {
+        significand = significand * 10 + static_cast<std::uint64_t>(*at - '0');
+        ++significandDigits;
+      }
+      pointPosition += afterPoint ? 0 : 1;
+    }
+    byte = byteAt();
+    if (byte != '.' || afterPoint) {
+      break;
+    }
+    afterPoint = true;
+    ++at;
+  }
+  if (byte == '.' || IsDecimalBlank(byte)) {
+    return false;
+  }
+  // Digits came before the stop unless all that was read is a sign and a point.
+  const bool hasDigits = at - firstDigit > (afterPoint ? 1 : 0);
+  std::int32_t exponent = 0;
+  const bool exponentPart = Upper(byte) == 'E' || Upper(byte) == 'D';
+  if (exponentPart) {
+    ++at;
+    byte = byteAt();
+    const bool negativeExponent = byte == '-';
+    at += byte == '+' || byte == '-' ? 1 : 0;
+    std::int32_t magnitude = 0;
+    for (; at != end && IsDigit(static_cast<unsigned char>(*at)); ++at) {
+      magnitude = magnitude * 10 + (*at - '0');
+      magnitude = magnitude > kExponentLimit ? kExponentLimit : magnitude;
+    }
+    exponent = negativeExponent ? -magnitude : magnitude;
+    byte = byteAt();
+    if (IsDecimalBlank(byte)) {
+      return false;
+    }
+  }
+  scan.negative = negative;
+  scan.hasDigits = hasDigits;
+  scan.whole = !afterPoint && !exponentPart;
+  scan.significand = significand;
+  scan.significandDigits = significandDigits;
+  scan.pointPosition = significant ? pointPosition : 0;
+  scan.exponent = exponent;
+  scan.typeMark = byte;
+  return true;
 }
 
 // The stored powers of each octal position with exactly 1 in front, so that
@@ -268,8 +335,12 @@ bool InRange(double value, double lowest, double highest) {
   return value >= lowest && value <= highest;
 }
 
-float DecimalForm(ByteCursor& cursor) {
-  const DecimalScan scan = ScanDecimal(cursor);
+float DecimalForm(std::string_view bytes) {
+  DecimalScan scan;
+  if (!ScanPlainDecimal(bytes, scan)) {
+    ByteCursor cursor(bytes);
+    scan = ScanDecimal(cursor);
+  }
   const double value = DecimalValue(scan);
   if (value >= kSingleOverflowThreshold || value <= -kSingleOverflowThreshold) {
     Raise(ErrorNumber::Overflow);
@@ -335,8 +406,12 @@ float ParseNumberField(std::string_view collected) {
   while (start < collected.size() && IsLeadingBlank(static_cast<unsigned char>(collected[start]))) {
     ++start;
   }
-  ByteCursor cursor(collected.substr(start, kExaminedBytes));
-  return cursor.Peek() == '&' ? RadixForm(cursor) : DecimalForm(cursor);
+  const std::string_view examined = collected.substr(start, kExaminedBytes);
+  if (!examined.empty() && examined.front() == '&') {
+    ByteCursor cursor(examined);
+    return RadixForm(cursor);
+  }
+  return DecimalForm(examined);
 }
 
 }  // namespace dialsort
