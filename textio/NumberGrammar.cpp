@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runtime/RuntimeError.h"
+#include "textio/DigitWord.h"
 #include "textio/Extended.h"
 #include "textio/PowersOfTen.h"
 
@@ -220,6 +221,20 @@ bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
     // Zeros before the first significant digit only move the point.
     for (; !significant && at != end && *at == '0'; ++at) {
       pointPosition -= afterPoint ? 1 : 0;
+    }
+    // Up to eight digits at once where eight bytes remain and the
+    // significand has room for them all; any more digits go one at a time.
+    if (end - at >= 8 && significandDigits <= kSignificandDigits - 8) {
+      const std::uint64_t word = digit_word::LoadEight(at);
+      const int digits = digit_word::LeadingDigits(word);
+      if (digits > 0) {
+        significant = true;
+        significand =
+            significand * kPadding[digits] + digit_word::ValueOfLeadingDigits(word, digits);
+        significandDigits += digits;
+        pointPosition += afterPoint ? 0 : digits;
+        at += digits;
+      }
     }
     for (; at != end && IsDigit(static_cast<unsigned char>(*at)); ++at) {
       significant = true;
