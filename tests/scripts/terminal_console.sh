@@ -4,71 +4,17 @@
 # an error report and after the process is ended by SIGINT.
 set -u
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "skipped: tmux is not installed"
-  exit 77
-fi
 scene="$DIALSORT_BIN_DIR/console_scene"
 if [ ! -x "$scene" ]; then
   echo "FAIL: the driver $scene is missing"
   exit 1
 fi
-work=$(mktemp -d)
-socket_base="dialsort-console-$$-$RANDOM"
-scenario=0
-socket="$socket_base-$scenario"
-unset TMUX
-export TMUX_TMPDIR="$work"
-
-cleanup() {
-  for n in $(seq 0 "$scenario"); do
-    tmux -L "$socket_base-$n" kill-server >/dev/null 2>&1
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'EOF'
-set -g status off
-set -g default-terminal screen
-set -g history-limit 0
-EOF
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# Starts a shell script in a fresh 80 x 25 pane, on a server of its own; when
-# the script is done it touches $work/done and the pane stays open for
-# inspection.
-start_pane() {
-  rm -f "$work/done"
-  tmux -L "$socket" kill-server >/dev/null 2>&1
-  scenario=$((scenario + 1))
-  socket="$socket_base-$scenario"
-  printf '%s\ntouch "%s/done"\nexec sleep 60\n' "$1" "$work" >"$work/pane.sh"
-  if ! tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 "sh $work/pane.sh"; then
-    echo "skipped: tmux cannot start a session here"
-    exit 77
-  fi
-}
-wait_pane() {
-  for _ in $(seq 1 200); do
-    [ -e "$work/done" ] && return
-    sleep 0.05
-  done
-  fail "the pane script did not finish"
-}
+source "$(dirname "$0")/lib/tmux-pane.bash" console
+wait_pane() { wait_for "$work/done"; }
 run_in_pane() {
   start_pane "$1"
   wait_pane
 }
-
-pane_value() { tmux -L "$socket" display -p "$1"; }
-capture() { tmux -L "$socket" capture-pane -p; }
-row() { capture | sed -n "${1}p"; }
 
 run_in_pane "true"
 size=$(pane_value '#{pane_width}x#{pane_height}')

@@ -5,69 +5,22 @@
 # always left as it was found.
 set -u
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "skipped: tmux is not installed"
-  exit 77
-fi
 dialsort="$DIALSORT_BIN_DIR/dialsort"
-work=$(mktemp -d)
-socket_base="dialsort-program-$$-$RANDOM"
-scenario=0
-socket="$socket_base-0"
-unset TMUX
-export TMUX_TMPDIR="$work"
-
-cleanup() {
-  for n in $(seq 0 "$scenario"); do
-    tmux -L "$socket_base-$n" kill-server >/dev/null 2>&1
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cat >"$work/tmux.conf" <<'CONF'
-set -g status off
-set -g default-terminal screen
-set -g history-limit 0
-set -g allow-rename on
-CONF
+source "$(dirname "$0")/lib/tmux-pane.bash" program
 
 ESC=$'\033'
-failures=0
 checks=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 check() {
   checks=$((checks + 1))
   if ! eval "$1"; then fail "$2"; fi
 }
 
-# Starts a shell script in a fresh 80 x 25 pane in directory $1 on a server of
-# its own; the script ends by touching $work/done, and the pane stays.
-start_pane() {
-  local dir="$1" script="$2"
-  rm -f "$work/done" "$work/pid" "$work/status" "$work/stty"
-  scenario=$((scenario + 1))
-  socket="$socket_base-$scenario"
-  printf 'cd "%s"\n%s\necho done >"%s/done"\nexec sleep 60\n' "$dir" "$script" "$work" >"$work/pane.sh"
-  if ! tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 "sh $work/pane.sh"; then
-    echo "skipped: tmux cannot start a session here"
-    exit 77
-  fi
+# Runs a script in a fresh pane in directory $1.
+start_in() {
+  rm -f "$work/pid" "$work/status" "$work/stty"
+  start_pane "cd \"$1\"
+$2"
 }
-wait_for() {
-  for _ in $(seq 1 200); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for $1"
-  return 1
-}
-pane_value() { tmux -L "$socket" display -p "$1"; }
-capture() { tmux -L "$socket" capture-pane -p; }
-row() { capture | sed -n "${1}p"; }
 
 # The program run so that the pane script learns its pid and its status.
 run_program="sh -c 'echo \$\$ >\"$work/pid\"; exec \"$dialsort\"'; echo \$? >\"$work/status\""
@@ -80,7 +33,7 @@ i=1; while [ \$i -lt 30 ]; do printf 'after %d\n' \$i; i=\$((i + 1)); done; prin
 #    lines, and the cursor is shown in column 1 of the row below them.
 mkdir -p "$work/worked"
 cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/worked/AC.DAT"
-start_pane "$work/worked" "$run_program"
+start_in "$work/worked" "$run_program"
 wait_for "$work/done"
 check '[ "$(cat "$work/status")" = 0 ]' "worked run: status $(cat "$work/status" 2>/dev/null)"
 check '[ "$(row 1)" = "Sorting by Area code" ]' "worked run: row 1 is '$(row 1)'"
@@ -95,7 +48,7 @@ check '[ "$(pane_value "#{cursor_flag} #{cursor_y} #{cursor_x}")" = "1 4 0" ]' \
 # 2. A missing data file on an interactive console: the report, the pause, and
 #    a key typed ends the run (not echoed) with the error's number as status.
 mkdir -p "$work/missing"
-start_pane "$work/missing" "$run_program; $after_program"
+start_in "$work/missing" "$run_program; $after_program"
 wait_for "$work/pid"
 sleep 0.5
 check '[ "$(row 2)" = "File not found in module DIALSORT at address 1F4C:00D9" ]' \
@@ -119,7 +72,7 @@ for signal in INT TERM HUP; do
     dir="$work/$signal-$moment"
     mkdir -p "$dir"
     [ "$moment" = run ] && mkfifo "$dir/AC.DAT"
-    start_pane "$dir" "$run_program; $after_program"
+    start_in "$dir" "$run_program; $after_program"
     wait_for "$work/pid" || continue
     sleep 0.5
     kill -"$signal" "$(cat "$work/pid")"
@@ -157,7 +110,7 @@ mkdir -p "$work/bytes"
   done
   printf 'Last,999\r\n'
 } >"$work/bytes/AC.DAT"
-start_pane "$work/bytes" "printf '\\033]0;KEPT\\007'; $run_program"
+start_in "$work/bytes" "printf '\\033]0;KEPT\\007'; $run_program"
 wait_for "$work/done"
 screen=$(capture)
 check '[ "$(cat "$work/status")" = 0 ]' "bytes: status $(cat "$work/status" 2>/dev/null)"
@@ -175,7 +128,7 @@ check '! tmux -L "$socket" capture-pane -p -e | grep -q "$ESC\[31m"' "bytes: red
 #    is not stopped for touching the terminal: it draws nothing and ends.
 mkdir -p "$work/background"
 cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/background/AC.DAT"
-start_pane "$work/background" "set -m; printf KEPT; \"$dialsort\" >stdout.bin & wait \$!; echo \$? >\"$work/status\""
+start_in "$work/background" "set -m; printf KEPT; \"$dialsort\" >stdout.bin & wait \$!; echo \$? >\"$work/status\""
 wait_for "$work/done"
 check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "background: status '$(cat "$work/status" 2>/dev/null)'"
 check '[[ "$(row 1)" == KEPT* ]]' "background: the screen was drawn on: '$(row 1)'"
