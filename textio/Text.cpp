@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "runtime/RuntimeError.h"
@@ -29,6 +30,9 @@ Text::~Text() {
   if (space_ != nullptr) {
     space_->Release(length_);
   }
+  if (!IsInline()) {
+    delete[] storage_.heap;
+  }
 }
 
 Text::Text(const Text& other) {
@@ -37,11 +41,9 @@ Text::Text(const Text& other) {
   }
 }
 
-Text::Text(Text&& other) noexcept
-    : space_(std::exchange(other.space_, nullptr)),
-      bytes_(std::move(other.bytes_)),
-      length_(std::exchange(other.length_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+Text::Text(Text&& other) noexcept {
+  swap(*this, other);
+}
 
 Text& Text::operator=(const Text& other) {
   if (this != &other) {
@@ -86,13 +88,14 @@ void Text::Append(StringSpace& space, std::string_view more) {
   space.Claim(more.size());
   space_ = &space;
   if (grown) {
-    if (length_ != 0) {
-      std::memcpy(grown.get(), bytes_.get(), length_);
+    std::memcpy(grown.get(), Data(), length_);
+    if (!IsInline()) {
+      delete[] storage_.heap;
     }
-    bytes_ = std::move(grown);
+    storage_.heap = grown.release();
     capacity_ = static_cast<std::uint32_t>(room);
   }
-  std::memcpy(bytes_.get() + length_, more.data(), more.size());
+  std::memcpy(Data() + length_, more.data(), more.size());
   length_ = static_cast<std::uint32_t>(length);
 }
 

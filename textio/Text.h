@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -12,9 +11,11 @@ namespace dialsort {
 
 // A text value: 0 to 32767 bytes of any value with an explicit length, no
 // terminator. Its bytes are claimed in a string space for as long as it lives;
-// the empty text claims nothing and needs no space. Moving and swapping hand
-// the bytes over as a whole (an exchange of two names moves no byte); copying
-// claims room for the copy.
+// the empty text claims nothing and needs no space. A text of up to 16 bytes
+// (a state name, a number text) keeps them inside itself, a longer one in a
+// buffer of its own; either way it holds no pointer into itself, so moving
+// and swapping are copies of the value's few words (an exchange of two names
+// calls no allocator). Copying claims room for the copy.
 class Text {
  public:
   static constexpr std::size_t kMaxLength = 32767;
@@ -31,15 +32,15 @@ class Text {
   Text& operator=(Text&& other) noexcept;
   friend void swap(Text& a, Text& b) noexcept {
     std::swap(a.space_, b.space_);
-    std::swap(a.bytes_, b.bytes_);
+    std::swap(a.storage_, b.storage_);
     std::swap(a.length_, b.length_);
     std::swap(a.capacity_, b.capacity_);
   }
 
   std::size_t Length() const { return length_; }
   bool Empty() const { return length_ == 0; }
-  std::string_view View() const { return {bytes_.get(), length_}; }
-  std::uint8_t At(std::size_t index) const { return static_cast<std::uint8_t>(bytes_[index]); }
+  std::string_view View() const { return {Data(), length_}; }
+  std::uint8_t At(std::size_t index) const { return static_cast<std::uint8_t>(Data()[index]); }
   StringSpace* Space() const { return space_; }
 
   // Appends bytes in place (a growing text); same errors as construction.
@@ -49,10 +50,21 @@ class Text {
   void Clear() noexcept;
 
  private:
+  static constexpr std::uint32_t kInlineCapacity = 16;
+
+  bool IsInline() const { return capacity_ == kInlineCapacity; }
+  const char* Data() const { return IsInline() ? storage_.inlineBytes : storage_.heap; }
+  char* Data() { return IsInline() ? storage_.inlineBytes : storage_.heap; }
+
   StringSpace* space_ = nullptr;
-  std::unique_ptr<char[]> bytes_;
+  union Storage {
+    char inlineBytes[kInlineCapacity];
+    char* heap;
+  } storage_{};
   std::uint32_t length_ = 0;
-  std::uint32_t capacity_ = 0;
+  // kInlineCapacity while the bytes are inside the value, else the size of
+  // its own buffer (always more than kInlineCapacity).
+  std::uint32_t capacity_ = kInlineCapacity;
 };
 
 // a followed by b; raises 5 when the two lengths add up to more than 32767.
