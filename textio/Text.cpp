@@ -30,9 +30,6 @@ Text::~Text() {
   if (space_ != nullptr) {
     space_->Release(length_);
   }
-  if (!IsInline()) {
-    delete[] storage_.heap;
-  }
 }
 
 Text::Text(const Text& other) {
@@ -89,10 +86,7 @@ void Text::Append(StringSpace& space, std::string_view more) {
   space_ = &space;
   if (grown) {
     std::memcpy(grown.get(), Data(), length_);
-    if (!IsInline()) {
-      delete[] storage_.heap;
-    }
-    storage_.heap = grown.release();
+    heap_ = std::move(grown);
     capacity_ = static_cast<std::uint32_t>(room);
   }
   std::memcpy(Data() + length_, more.data(), more.size());

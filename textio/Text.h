@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -15,7 +16,7 @@ namespace dialsort {
 // (a state name, a number text) keeps them inside itself, a longer one in a
 // buffer of its own; either way it holds no pointer into itself, so moving
 // and swapping are copies of the value's few words (an exchange of two names
-// calls no allocator). Copying claims room for the copy.
+// calls no allocator and no byte copy beyond them). Copying claims room for the copy.
 class Text {
  public:
   static constexpr std::size_t kMaxLength = 32767;
@@ -32,7 +33,8 @@ class Text {
   Text& operator=(Text&& other) noexcept;
   friend void swap(Text& a, Text& b) noexcept {
     std::swap(a.space_, b.space_);
-    std::swap(a.storage_, b.storage_);
+    std::swap(a.heap_, b.heap_);
+    std::swap(a.inline_, b.inline_);
     std::swap(a.length_, b.length_);
     std::swap(a.capacity_, b.capacity_);
   }
@@ -52,19 +54,21 @@ class Text {
  private:
   static constexpr std::uint32_t kInlineCapacity = 16;
 
-  bool IsInline() const { return capacity_ == kInlineCapacity; }
-  const char* Data() const { return IsInline() ? storage_.inlineBytes : storage_.heap; }
-  char* Data() { return IsInline() ? storage_.inlineBytes : storage_.heap; }
+  bool IsInline() const { return heap_ == nullptr; }
+  const char* Data() const { return IsInline() ? inline_.bytes : heap_.get(); }
+  char* Data() { return IsInline() ? inline_.bytes : heap_.get(); }
 
   StringSpace* space_ = nullptr;
-  union Storage {
-    char inlineBytes[kInlineCapacity];
-    char* heap;
-  } storage_{};
+  // The bytes of a text longer than kInlineCapacity; none for a shorter one,
+  // whose bytes stand in inline_.
+  std::unique_ptr<char[]> heap_;
   std::uint32_t length_ = 0;
-  // kInlineCapacity while the bytes are inside the value, else the size of
-  // its own buffer (always more than kInlineCapacity).
+  // The room of the bytes: kInlineCapacity, or the size of heap_.
   std::uint32_t capacity_ = kInlineCapacity;
+  // A struct, so that a swap moves the bytes as one block.
+  struct InlineBytes {
+    char bytes[kInlineCapacity] = {};
+  } inline_;
 };
 
 // a followed by b; raises 5 when the two lengths add up to more than 32767.
