@@ -7,6 +7,7 @@
 
 #include "platform/FakeFileSystem.h"
 #include "runtime/RuntimeError.h"
+#include "tests/unit/RaisedError.h"
 
 namespace dialsort {
 namespace {
@@ -19,15 +20,7 @@ constexpr int kInput = 1;
 constexpr int kOutput = 2;
 constexpr int kDefault = -1;
 
-// The error number raised by the operation, or 0 when it returned.
-int RaisedBy(auto&& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return static_cast<int>(error.Number());
-  }
-  return 0;
-}
+using testing::RaisedNumberOrZero;
 
 std::string ReadAll(ChannelSet& channels, FileChannel& channel) {
   std::string bytes;
@@ -109,8 +102,8 @@ TEST(ChannelSetOpen, EachFailureOfTheOsOpenRaisesItsNumberAndLeavesNothingOpen) 
       {kInput, true, FsOperation::IsCharacterDevice, 1, Other, 57},
   };
   for (const OpenFailureCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << NameOf(c.failing) << " #"
-                                    << c.occurrence << ", expected " << c.expected);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ", " << NameOf(c.failing) << " #"
+                                      << c.occurrence << ", expected " << c.expected);
     FakeFileSystem fs;
     if (c.fileExists) {
       fs.AddFile("/work/AC.DAT", "data");
@@ -119,7 +112,8 @@ TEST(ChannelSetOpen, EachFailureOfTheOsOpenRaisesItsNumberAndLeavesNothingOpen) 
       fs.Fail(c.failing, c.kind, c.occurrence);
     }
     ChannelSet channels(fs);
-    EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("ac.dat", 1, kDefault, c.mode); }), c.expected);
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("ac.dat", 1, kDefault, c.mode); }),
+              c.expected);
     EXPECT_FALSE(channels.AnyOpen());
     EXPECT_EQ(fs.OpenHandleCount(), 0u);
   }
@@ -153,7 +147,7 @@ TEST(ChannelSetOpen, NameNumberLengthAndModeErrorsComeBeforeAnyOsOpen) {
       {"", 1, kDefault, kOutput, 52},
   };
   for (const EarlyErrorCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << '"' << c.name << "\" on " << c.channelNumber);
+    SCOPED_TRACE(::testing::Message() << '"' << c.name << "\" on " << c.channelNumber);
     FakeFileSystem fs;
     fs.AddFile("/work/X", "");
     fs.AddFile("/work/OTHER.A", "");
@@ -161,9 +155,9 @@ TEST(ChannelSetOpen, NameNumberLengthAndModeErrorsComeBeforeAnyOsOpen) {
     channels.OpenChannel("x", 1, kDefault, kInput);
     channels.OpenChannel("other.a", 3, kDefault, kOutput);
     const std::size_t opensBefore = OpensIn(fs);
-    EXPECT_EQ(
-        RaisedBy([&] { channels.OpenChannel(c.name, c.channelNumber, c.recordLength, c.mode); }),
-        c.expected);
+    EXPECT_EQ(RaisedNumberOrZero(
+                  [&] { channels.OpenChannel(c.name, c.channelNumber, c.recordLength, c.mode); }),
+              c.expected);
     EXPECT_EQ(OpensIn(fs), opensBefore);
     EXPECT_EQ(channels.Find(2), nullptr);
   }
@@ -174,8 +168,9 @@ TEST(ChannelSetOpen, InputMayOpenANameAlreadyOpenAndOutputMayNot) {
   fs.AddFile("/work/AC.DAT", "x");
   ChannelSet channels(fs);
   channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("ac.dat", 2, kDefault, kInput); }), 0);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("./AC.DAT", 3, kDefault, kOutput); }), 55);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("ac.dat", 2, kDefault, kInput); }), 0);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("./AC.DAT", 3, kDefault, kOutput); }),
+            55);
   channels.CloseAllChannels();
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
@@ -222,7 +217,8 @@ TEST(ChannelSetOpen, FailingRawModeClosesTheDeviceAgain) {
     fs.AddDevice("/DEV/NULL", FakeFileSystem::DeviceKind::Null);
     fs.Fail(FsOperation::SetRawMode, kind);
     ChannelSet channels(fs);
-    EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("/dev/null", 2, kDefault, kOutput); }), expected);
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("/dev/null", 2, kDefault, kOutput); }),
+              expected);
     EXPECT_FALSE(channels.AnyOpen());
     EXPECT_EQ(fs.OpenHandleCount(), 0u);
   }
@@ -305,9 +301,9 @@ TEST(ChannelSetRead, AtEndTestNeedsAnOpenInputChannel) {
   FakeFileSystem fs;
   ChannelSet channels(fs);
   channels.OpenChannel("OUT", 2, kDefault, kOutput);
-  EXPECT_EQ(RaisedBy([&] { channels.ChannelAtEnd(1); }), 52);
-  EXPECT_EQ(RaisedBy([&] { channels.ChannelAtEnd(2); }), 54);
-  EXPECT_EQ(RaisedBy([&] { channels.ChannelAtEnd(0); }), 52);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.ChannelAtEnd(1); }), 52);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.ChannelAtEnd(2); }), 54);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.ChannelAtEnd(0); }), 52);
 }
 
 TEST(ChannelSetRead, AFailedRefillClosesTheChannelBeforeRaising) {
@@ -331,7 +327,7 @@ TEST(ChannelSetRead, AFailedRefillClosesTheChannelBeforeRaising) {
     fs.Fail(FsOperation::Read, c.kind);
     ChannelSet channels(fs);
     channels.OpenChannel(c.onDevice ? "tty" : "ac.dat", 1, kDefault, kInput);
-    EXPECT_EQ(RaisedBy([&] { channels.ChannelAtEnd(1); }), c.expected);
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.ChannelAtEnd(1); }), c.expected);
     EXPECT_FALSE(channels.AnyOpen());
     EXPECT_EQ(fs.OpenHandleCount(), 0u);
   }
@@ -350,7 +346,7 @@ TEST(ChannelSetRead, ADeviceFailureDuringARefillLeavesTheChannelToTheShutdown) {
     fs.Fail(FsOperation::Read, kind, 1);
     ChannelSet channels(fs);
     channels.OpenChannel(onDevice ? "tty" : "ac.dat", 1, kDefault, kInput);
-    EXPECT_EQ(RaisedBy([&] { channels.ChannelAtEnd(1); }), expected);
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.ChannelAtEnd(1); }), expected);
     ASSERT_NE(channels.Find(1), nullptr);
     channels.CloseAllChannels();
     EXPECT_EQ(fs.OpenHandleCount(), 0u);
@@ -445,7 +441,8 @@ TEST(ChannelSetWrite, AFailedOrShortFlushDiscardsTheChannelAndKeepsWhatWasWritte
     ChannelSet channels(fs);
     channels.OpenChannel("OUT", 2, kDefault, kOutput);
     FileChannel& channel = *channels.Find(2);
-    const int raised = RaisedBy([&] { PutText(channels, channel, std::string(1100, 'x')); });
+    const int raised =
+        RaisedNumberOrZero([&] { PutText(channels, channel, std::string(1100, 'x')); });
     EXPECT_EQ(raised, c.expected);
     EXPECT_FALSE(channels.AnyOpen());
     EXPECT_EQ(fs.OpenHandleCount(), 0u);
@@ -462,7 +459,7 @@ TEST(ChannelSetWrite, AFullDeviceRaisesDeviceIoErrorWhenItsByteIsWritten) {
   channels.OpenChannel("/dev/full", 2, kDefault, kOutput);
   FileChannel& channel = *channels.Find(2);
   channels.PutByte(channel, 'a');
-  EXPECT_EQ(RaisedBy([&] { channels.PutByte(channel, 'b'); }), 57);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.PutByte(channel, 'b'); }), 57);
   EXPECT_FALSE(channels.AnyOpen());
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
@@ -494,10 +491,10 @@ TEST(ChannelSetWrite, ADeviceFailureWhileWritingKeepsTheChannelUntilItIsClosed) 
   ChannelSet channels(fs);
   channels.OpenChannel("OUT", 2, kDefault, kOutput);
   FileChannel& channel = *channels.Find(2);
-  EXPECT_EQ(RaisedBy([&] { PutText(channels, channel, std::string(513, 'x')); }), 71);
+  EXPECT_EQ(RaisedNumberOrZero([&] { PutText(channels, channel, std::string(513, 'x')); }), 71);
   ASSERT_EQ(channels.Find(2), &channel);
   // Closing tries the buffer again; failing once more, the channel is lost.
-  EXPECT_EQ(RaisedBy([&] { channels.CloseAllChannels(); }), 70);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.CloseAllChannels(); }), 70);
   EXPECT_FALSE(channels.AnyOpen());
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
@@ -520,7 +517,7 @@ TEST(ChannelSetClose, FailuresOfClosingRaiseAfterTheChannelIsFreed) {
     PutText(channels, *channels.Find(2), "abc");
     fs.Fail(failing, kind);
     const int two[] = {2};
-    EXPECT_EQ(RaisedBy([&] { channels.CloseChannels(two); }), expected);
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.CloseChannels(two); }), expected);
     EXPECT_EQ(channels.Find(2), nullptr);
     EXPECT_EQ(fs.OpenHandleCount(), 0u);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/RuntimeError.h"
+#include "tests/unit/RaisedError.h"
 #include "textio/ChannelSet.h"
 
 namespace dialsort {
@@ -25,14 +26,7 @@ constexpr int kInput = 1;
 constexpr int kOutput = 2;
 constexpr int kDefault = -1;
 
-int RaisedBy(auto&& operation) {
-  try {
-    operation();
-  } catch (const RuntimeError& error) {
-    return static_cast<int>(error.Number());
-  }
-  return 0;
-}
+using testing::RaisedNumberOrZero;
 
 std::string FileContents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -50,7 +44,7 @@ std::size_t OpenDescriptorCount() {
 
 // Runs each test in a fresh directory under /tmp, made the current directory
 // for the test and removed after it.
-class RealFiles : public testing::Test {
+class RealFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "dialsort-h1-XXXXXX").string();
@@ -110,12 +104,12 @@ TEST_F(RealFiles, OpeningFailuresOfRealFiles) {
   fs::create_directory(directory_ / "SUB");
   WriteFile(directory_ / "PLAIN", "");
   ChannelSet channels(fileSystem_);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("AC.DAT", 1, kDefault, kInput); }), 53);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("sub", 1, kDefault, kInput); }), 75);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("sub", 2, kDefault, kOutput); }), 75);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("none/x", 1, kDefault, kInput); }), 53);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("plain/x", 1, kDefault, kInput); }), 76);
-  EXPECT_EQ(RaisedBy([&] { channels.OpenChannel("plain/x", 2, kDefault, kOutput); }), 76);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("AC.DAT", 1, kDefault, kInput); }), 53);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("sub", 1, kDefault, kInput); }), 75);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("sub", 2, kDefault, kOutput); }), 75);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("none/x", 1, kDefault, kInput); }), 53);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("plain/x", 1, kDefault, kInput); }), 76);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("plain/x", 2, kDefault, kOutput); }), 76);
   EXPECT_FALSE(channels.AnyOpen());
 }
 
@@ -126,7 +120,7 @@ TEST_F(RealFiles, AFullDeviceFailsWhenItsBufferIsWritten) {
   FileChannel& channel = *channels.Find(2);
   EXPECT_TRUE(channel.isDevice);
   channels.PutByte(channel, 'x');
-  EXPECT_EQ(RaisedBy([&] { channels.FlushDevice(channel); }), 57);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.FlushDevice(channel); }), 57);
   EXPECT_FALSE(channels.AnyOpen());
 }
 
@@ -138,7 +132,7 @@ TEST_F(RealFiles, AFileSizeLimitReadsAsAFullDisk) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   ChannelSet channels(fileSystem_);
   channels.OpenChannel("OUT", 2, kDefault, kOutput);
-  const int raised = RaisedBy([&] {
+  const int raised = RaisedNumberOrZero([&] {
     for (int i = 0; i < 1100; ++i) {
       channels.PutByte(*channels.Find(2), 'x');
     }

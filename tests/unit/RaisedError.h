@@ -19,4 +19,16 @@ ErrorNumber RaisedBy(Operation&& operation) {
   return ErrorNumber{};
 }
 
+// The number of the run-time error that the operation raises, or 0 when it
+// returns, for tables of cases where some succeed.
+template <typename Operation>
+int RaisedNumberOrZero(Operation&& operation) {
+  try {
+    operation();
+  } catch (const RuntimeError& error) {
+    return static_cast<int>(error.Number());
+  }
+  return 0;
+}
+
 }  // namespace dialsort::testing
