@@ -40,17 +40,15 @@ enum class ErrorNumber : std::uint8_t {
 // the low byte a number within it. The text of error number n has key 1000h + n.
 using MessageKey = std::uint16_t;
 
-namespace message_class {
-inline constexpr std::uint8_t kNumbered = 0x10;    // run-time errors by number
-inline constexpr std::uint8_t kPieces = 0x80;      // pieces of the report and the pause
-inline constexpr std::uint8_t kUnnumbered = 0x90;  // failures without a number, with location
-inline constexpr std::uint8_t kRunOn = 0x94;       // text runs straight into the location
-inline constexpr std::uint8_t kStartUp = 0x98;     // start-up failures, no location, no pause
-inline constexpr std::uint8_t kLowLevel = 0x9A;    // low-level start-up code
-}  // namespace message_class
-
-constexpr MessageKey KeyOf(ErrorNumber number) {
-  return static_cast<MessageKey>(message_class::kNumbered << 8 | static_cast<std::uint8_t>(number));
+// The first key of a message class: the high byte is the class.
+constexpr MessageKey FirstKeyOfClass(std::uint8_t messageClass) {
+  return static_cast<MessageKey>(messageClass << 8);
 }
+
+namespace message_class {
+inline constexpr std::uint8_t kNumbered = 0x10;  // run-time errors by number
+inline constexpr std::uint8_t kRunOn = 0x94;     // text runs straight into the location
+inline constexpr std::uint8_t kStartUp = 0x98;   // start-up failures, no location, no pause
+}  // namespace message_class
 
 }  // namespace dialsort

@@ -106,7 +106,7 @@ std::string_view FindMessage(MessageKey key) {
 
 std::string_view LookupMessage(MessageKey key) {
   if ((key >> 8) == 0) {
-    key = static_cast<MessageKey>(message_class::kNumbered << 8 | key);
+    key = FirstKeyOfClass(message_class::kNumbered) | key;
   }
   std::string_view text = FindMessage(key);
   if (text.data() == nullptr) {

@@ -10,8 +10,8 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 // Reported values from 9400h on run their text straight into "module ";
 // from 9800h on there is no location at all.
-constexpr std::uint16_t kFirstRunOnValue = 0x9400;
-constexpr std::uint16_t kFirstStartUpValue = 0x9800;
+constexpr MessageKey kFirstRunOnValue = FirstKeyOfClass(message_class::kRunOn);
+constexpr MessageKey kFirstStartUpValue = FirstKeyOfClass(message_class::kStartUp);
 
 void AppendHex4(std::string& out, std::uint16_t value) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";

@@ -62,7 +62,7 @@ class RunFrame {
   int Shutdown() {
     while (!Guarded([&] { channels_.CloseAllChannels(); })) {
     }
-    if (recordedError_ != 0 && recordedError_ < kFirstStartUpKey) {
+    if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp)) {
       ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
     }
     console_.RestoreConsole();
@@ -75,8 +75,6 @@ class RunFrame {
     }
     return (recordedError_ >> 8) == 0 ? recordedError_ : kFailureWithoutNumberStatus;
   }
-
-  static constexpr std::uint16_t kFirstStartUpKey = 0x9800;
 
   platform::Os os_;
   StringSpace space_;

@@ -11,29 +11,25 @@ using Wide = unsigned __int128;
 
 constexpr int kShownDigits = 7;
 
-// 10^0 .. 10^32: the divisors that bring magnitudes from 10^6 up to the
-// largest single down to seven digits before the point.
-constexpr std::array<Wide, 33> kTenToThe = [] {
-  std::array<Wide, 33> powers{};
+// base^0 .. base^(count - 1), exact in the wide integer type.
+template <std::size_t count>
+constexpr std::array<Wide, count> PowersOf(Wide base) {
+  std::array<Wide, count> powers{};
   Wide power = 1;
   for (Wide& entry : powers) {
     entry = power;
-    power *= 10;
+    power *= base;
   }
   return powers;
-}();
+}
+
+// 10^0 .. 10^32: the divisors that bring magnitudes from 10^6 up to the
+// largest single down to seven digits before the point.
+constexpr std::array<Wide, 33> kTenToThe = PowersOf<33>(10);
 
 // 5^0 .. 5^51: with a shift, the factors 10^j that bring magnitudes below
 // 10^6, down to the smallest single, up to seven digits before the point.
-constexpr std::array<Wide, 52> kFiveToThe = [] {
-  std::array<Wide, 52> powers{};
-  Wide power = 1;
-  for (Wide& entry : powers) {
-    entry = power;
-    power *= 5;
-  }
-  return powers;
-}();
+constexpr std::array<Wide, 52> kFiveToThe = PowersOf<52>(5);
 
 // The doubles nearest to 10^-44 .. 10^39, as the compiler reads the literals.
 // A single is at least 10^i exactly when it is at least the entry for i: where
