@@ -5,7 +5,7 @@
 
 #include "app/CallSites.h"
 #include "app/GapSchedule.h"
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 

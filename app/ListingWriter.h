@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/RecordTable.h"
-#include "runtime/ProgramServices.h"
+#include "frame/ProgramServices.h"
 #include "textio/Text.h"
 
 namespace dialsort {

@@ -1,7 +1,7 @@
 #include "app/LoadRecords.h"
 
 #include "app/CallSites.h"
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 namespace {

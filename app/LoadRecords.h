@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/RecordTable.h"
-#include "runtime/ErrorLocation.h"
+#include "frame/CallTracker.h"
 #include "textio/ChannelSet.h"
 #include "textio/FieldReader.h"
 

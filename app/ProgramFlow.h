@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/RecordTable.h"
-#include "runtime/ProgramServices.h"
+#include "frame/ProgramServices.h"
 #include "textio/Text.h"
 
 namespace dialsort {

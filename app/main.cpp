@@ -5,7 +5,7 @@
 #include "app/CallSites.h"
 #include "app/ProgramFlow.h"
 #include "platform/PosixOs.h"
-#include "runtime/RunFrame.h"
+#include "frame/RunFrame.h"
 
 int main() {
   dialsort::platform::PosixOs os;

@@ -16,10 +16,10 @@
 #include "BenchInputs.h"
 #include "app/CallSites.h"
 #include "app/ProgramFlow.h"
-#include "platform/FakeFileSystem.h"
-#include "platform/FakeStandardStreams.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeStandardStreams.h"
 #include "platform/Os.h"
-#include "runtime/RunFrame.h"
+#include "frame/RunFrame.h"
 
 namespace dialsort::bench {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "textio/NumberGrammar.h"
 
 namespace {

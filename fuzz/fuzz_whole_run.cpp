@@ -13,11 +13,11 @@
 #include "app/CallSites.h"
 #include "app/ProgramFlow.h"
 #include "fuzz/FuzzCheck.h"
-#include "platform/FakeFileSystem.h"
-#include "platform/FakeStandardStreams.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeStandardStreams.h"
 #include "platform/Os.h"
-#include "runtime/MessageTable.h"
-#include "runtime/RunFrame.h"
+#include "errors/MessageTable.h"
+#include "frame/RunFrame.h"
 
 namespace {
 

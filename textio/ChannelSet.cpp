@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "textio/FileName.h"
 #include "textio/OsFailureMapping.h"
 

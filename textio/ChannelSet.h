@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "runtime/ErrorNumber.h"
+#include "errors/ErrorNumber.h"
 #include "textio/FileChannel.h"
 
 namespace dialsort {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "textio/NumberGrammar.h"
 
 namespace dialsort {

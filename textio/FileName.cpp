@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/PathLimit.h"
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "textio/DigitWord.h"
 #include "textio/Extended.h"
 #include "textio/PowersOfTen.h"

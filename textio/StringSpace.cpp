@@ -1,6 +1,6 @@
 #include "textio/StringSpace.h"
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 

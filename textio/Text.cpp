@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 namespace {

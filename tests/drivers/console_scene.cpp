@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "platform/Cp437.h"
-#include "platform/FakeFileSystem.h"
+#include "fakes/FakeFileSystem.h"
 #include "platform/PosixStandardStreams.h"
 #include "platform/PosixTerminal.h"
 #include "textio/ChannelSet.h"

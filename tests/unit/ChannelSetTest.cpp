@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/FakeFileSystem.h"
-#include "runtime/RuntimeError.h"
+#include "fakes/FakeFileSystem.h"
+#include "errors/RuntimeError.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FakeTerminalDevice.h"
+#include "fakes/FakeTerminalDevice.h"
 #include "platform/TerminalRenderer.h"
 
 namespace dialsort {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "RaisedError.h"
-#include "platform/FakeFileSystem.h"
-#include "platform/FakeStandardStreams.h"
-#include "platform/FakeTerminalDevice.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeStandardStreams.h"
+#include "fakes/FakeTerminalDevice.h"
 #include "platform/TerminalRenderer.h"
 
 namespace dialsort {

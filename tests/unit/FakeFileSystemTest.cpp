@@ -1,4 +1,4 @@
-#include "platform/FakeFileSystem.h"
+#include "fakes/FakeFileSystem.h"
 
 #include <gtest/gtest.h>
 

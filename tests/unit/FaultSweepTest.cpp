@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/CallSites.h"
-#include "platform/FakeFileSystem.h"
+#include "fakes/FakeFileSystem.h"
 #include "platform/OsResult.h"
 #include "tests/unit/InProcessRun.h"
 

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/FakeFileSystem.h"
+#include "fakes/FakeFileSystem.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FakeFileSystem.h"
+#include "fakes/FakeFileSystem.h"
 #include "platform/PathLimit.h"
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 namespace {

@@ -12,7 +12,7 @@
 #include <limits>
 #include <string_view>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "textio/PowersOfTen.h"
 
 namespace dialsort::frozen {

@@ -14,7 +14,7 @@
 
 #include "app/CallSites.h"
 #include "app/GapSchedule.h"
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/CallSites.h"
-#include "platform/FakeFileSystem.h"
+#include "fakes/FakeFileSystem.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "tests/unit/FrozenNumberGrammar.h"
 #include "textio/Extended.h"
 #include "textio/NumberGrammar.h"

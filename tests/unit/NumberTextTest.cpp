@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "tests/unit/NumberTextReference.h"
 
 namespace dialsort {

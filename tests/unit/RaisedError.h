@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort::testing {
 

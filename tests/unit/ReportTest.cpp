@@ -1,4 +1,4 @@
-#include "runtime/Report.h"
+#include "errors/Report.h"
 
 #include <gtest/gtest.h>
 

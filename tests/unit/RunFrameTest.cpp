@@ -1,4 +1,4 @@
-#include "runtime/RunFrame.h"
+#include "frame/RunFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "app/CallSites.h"
 #include "app/ProgramFlow.h"
-#include "platform/FakeFileSystem.h"
-#include "platform/FakeStandardStreams.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeStandardStreams.h"
 #include "tests/unit/InProcessRun.h"
 
 namespace dialsort {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Cp437.h"
-#include "platform/FakeTerminalDevice.h"
+#include "fakes/FakeTerminalDevice.h"
 #include "platform/PosixTerminal.h"
 #include "textio/ConsoleScreen.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {

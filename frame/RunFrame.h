@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/Os.h"
-#include "runtime/ProgramServices.h"
+#include "frame/ProgramServices.h"
 
 namespace dialsort {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/ErrorLocation.h"
+#include "frame/CallTracker.h"
 #include "textio/ChannelSet.h"
 #include "textio/Console.h"
 #include "textio/FieldReader.h"

@@ -1,4 +1,4 @@
-#include "platform/FakeStandardStreams.h"
+#include "fakes/FakeStandardStreams.h"
 
 namespace dialsort::platform {
 

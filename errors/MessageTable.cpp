@@ -1,4 +1,4 @@
-#include "runtime/MessageTable.h"
+#include "errors/MessageTable.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/StandardStreams.h"
-#include "runtime/ErrorLocation.h"
+#include "errors/ErrorLocation.h"
 
 namespace dialsort {
 

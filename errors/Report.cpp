@@ -1,8 +1,8 @@
-#include "runtime/Report.h"
+#include "errors/Report.h"
 
 #include <span>
 
-#include "runtime/MessageTable.h"
+#include "errors/MessageTable.h"
 
 namespace dialsort {
 namespace {

@@ -1,9 +1,9 @@
-#include "runtime/RunFrame.h"
+#include "frame/RunFrame.h"
 
 #include <new>
 
-#include "runtime/Report.h"
-#include "runtime/RuntimeError.h"
+#include "errors/Report.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 namespace {

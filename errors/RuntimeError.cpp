@@ -1,4 +1,4 @@
-#include "runtime/RuntimeError.h"
+#include "errors/RuntimeError.h"
 
 namespace dialsort {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "runtime/ErrorNumber.h"
+#include "errors/ErrorNumber.h"
 
 namespace dialsort {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "runtime/ErrorNumber.h"
+#include "errors/ErrorNumber.h"
 
 namespace dialsort {
 
