@@ -38,7 +38,7 @@ void GapExchangeSort(RecordTable& table, SortKey key, CallTracker& calls) {
     Raise(ErrorNumber::SubscriptOutOfRange);
   }
   while (schedule.MorePasses()) {
-    calls.At(call_site::kGapDivision);
+    calls.Enter(call_site::kGapDivision);
     const GapPass pass = schedule.NextPass();
     for (std::int64_t passIndex = 0; passIndex <= pass.passLimit; ++passIndex) {
       const std::int64_t lower = kBaseOffset + passIndex;

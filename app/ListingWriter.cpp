@@ -1,12 +1,11 @@
 #include "app/ListingWriter.h"
 
 #include "app/CallSites.h"
-#include "textio/NumberText.h"
+#include "app/ProgramChannels.h"
 
 namespace dialsort {
 namespace {
 
-constexpr int kListingChannel = 2;
 constexpr int kEntriesPerLine = 3;
 
 // Builds the lines of one listing from three rows each, in one line text
@@ -21,18 +20,18 @@ class LineBuilder {
         padText_(padText),
         io_(io),
         layout_(layout),
+        sites_(layout == ListingLayout::StateNameListing ? call_site::kNameLineEntries
+                                                         : call_site::kCodeLineEntries),
         separator_(layout == ListingLayout::StateNameListing ? "    " : "  ") {}
 
   const Text& Line(int firstRow) {
-    const auto& sites = layout_ == ListingLayout::StateNameListing ? call_site::kNameLineEntries
-                                                                   : call_site::kCodeLineEntries;
     lineText_.Clear();
     for (int entry = 0; entry < kEntriesPerLine; ++entry) {
+      const call_site::EntrySites& sites = sites_[entry];
       if (entry > 0) {
-        io_.calls.At(sites[entry].joinEntry);
-        Append(separator_);
+        io_.AppendText(sites.joinSeparator, lineText_, separator_);
       }
-      AppendEntry(firstRow + entry, sites[entry]);
+      AppendEntry(firstRow + entry, sites);
     }
     return lineText_;
   }
@@ -47,35 +46,30 @@ class LineBuilder {
       return;
     }
     AppendNumber(row, sites);
-    io_.calls.At(sites.joinEntry);
-    Append(separator_);
+    io_.AppendText(sites.joinCodeToName, lineText_, separator_);
     AppendFilledName(row, sites);
   }
 
   void AppendNumber(int row, const call_site::EntrySites& sites) {
-    io_.calls.At(sites.numberText);
-    const NumberChars number = FormatNumber(table_.areaCode[row]);
-    Append(number.View());
+    const NumberChars number = io_.NumberText(sites.numberText, table_.areaCode[row]);
+    io_.AppendText(sites.numberText, lineText_, number.View());
   }
 
   // The name followed by the first 18 - length characters of the pad text;
   // a name longer than 18 bytes makes the count negative, which raises 5.
   void AppendFilledName(int row, const call_site::EntrySites& sites) {
     const Text& name = table_.stateName[row];
-    io_.calls.At(sites.fillName);
     const std::string_view fill =
-        LeftPartView(padText_, kNameColumnWidth - static_cast<int>(name.Length()));
-    io_.calls.At(sites.joinName);
-    Append(name.View());
-    Append(fill);
+        io_.LeftPart(sites.fillName, padText_, kNameColumnWidth - static_cast<int>(name.Length()));
+    io_.AppendText(sites.joinName, lineText_, name.View());
+    io_.AppendText(sites.joinName, lineText_, fill);
   }
-
-  void Append(std::string_view bytes) { lineText_.Append(io_.space, bytes); }
 
   const RecordTable& table_;
   const Text& padText_;
   ProgramServices& io_;
   const ListingLayout layout_;
+  const call_site::EntrySites (&sites_)[kEntriesPerLine];
   const std::string_view separator_;
   Text lineText_;
 };
@@ -84,8 +78,7 @@ class LineBuilder {
 
 void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout layout,
                    std::string_view fileName, ProgramServices& io) {
-  io.calls.At(call_site::kOpenListing);
-  io.channels.OpenChannel(fileName, kListingChannel, -1, static_cast<int>(ChannelMode::Output));
+  io.OpenChannel(call_site::kOpenListing, fileName, kListingChannel, ChannelMode::Output);
 
   LineBuilder builder(table, padText, layout, io);
   // Row numbers are small whole numbers, exact both as singles and as ints.
@@ -93,12 +86,9 @@ void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout 
   for (int listingRow = 1; static_cast<float>(listingRow) <= loopLimit;
        listingRow += kEntriesPerLine) {
     const Text& lineText = builder.Line(listingRow);
-    io.calls.At(call_site::kShowLine);
-    io.console.LineOutput(lineText.View());
-    io.calls.At(call_site::kSelectListing);
-    io.console.SelectChannel(kListingChannel);
-    io.calls.At(call_site::kWriteLine);
-    io.console.LineOutput(lineText.View());
+    io.LineOutput(call_site::kShowLine, lineText.View());
+    io.SelectChannel(call_site::kSelectListing, kListingChannel);
+    io.LineOutput(call_site::kWriteLine, lineText.View());
   }
 }
 

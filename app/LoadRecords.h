@@ -1,9 +1,7 @@
 #pragma once
 
 #include "app/RecordTable.h"
-#include "frame/CallTracker.h"
-#include "textio/ChannelSet.h"
-#include "textio/FieldReader.h"
+#include "frame/ProgramServices.h"
 
 namespace dialsort {
 
@@ -11,6 +9,6 @@ namespace dialsort {
 // area code per record, and leaves the entry count one below the number of
 // records read. A file of more than 1000 records raises 9 "Subscript out of
 // range" when the 1001st is about to be read.
-void LoadRecords(RecordTable& table, ChannelSet& channels, FieldReader& reader, CallTracker& calls);
+void LoadRecords(RecordTable& table, ProgramServices& io);
 
 }  // namespace dialsort

@@ -4,10 +4,12 @@
 
 #include "app/CallSites.h"
 #include "app/ProgramFlow.h"
-#include "platform/PosixOs.h"
 #include "frame/RunFrame.h"
+#include "platform/PosixOs.h"
+#include "platform/ProcessSetup.h"
 
 int main() {
+  dialsort::platform::PrepareProcess();
   dialsort::platform::PosixOs os;
   return dialsort::StartUp(os.Os(), {dialsort::ProgramFlow, dialsort::call_site::kCodeBlock});
 }

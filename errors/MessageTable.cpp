@@ -11,7 +11,7 @@ struct MessageEntry {
   std::string_view text;
 };
 
-// The program's message table, in its original order: the numbered run-time
+// The program's message table, in table order: the numbered run-time
 // errors (class 10h), the pieces of the report and the pause (80h), the
 // failures without a number (90h, 94h), the start-up failures (98h) and the
 // low-level start-up messages (9Ah). Lookup takes the first equal key.

@@ -16,14 +16,8 @@ namespace message_key {
 inline constexpr MessageKey kUnprintable = 0x10FF;
 inline constexpr MessageKey kHitAnyKey = 0x8007;
 inline constexpr MessageKey kIn = 0x8008;
-inline constexpr MessageKey kOf = 0x8009;
-inline constexpr MessageKey kLine = 0x800A;
 inline constexpr MessageKey kModule = 0x800B;
 inline constexpr MessageKey kAtAddress = 0x800C;
-inline constexpr MessageKey kStringSpaceCorrupt = 0x9000;
-inline constexpr MessageKey kOutOfStackSpace = 0x9007;
-inline constexpr MessageKey kRequiresDos = 0x9800;
-inline constexpr MessageKey kStartUpOutOfMemory = 0x9802;
 }  // namespace message_key
 
 }  // namespace dialsort

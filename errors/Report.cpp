@@ -3,6 +3,7 @@
 #include <span>
 
 #include "errors/MessageTable.h"
+#include "platform/Bytes.h"
 
 namespace dialsort {
 namespace {
@@ -21,7 +22,7 @@ void AppendHex4(std::string& out, std::uint16_t value) {
 }
 
 void Write(platform::StandardStreams& streams, std::string_view bytes) {
-  streams.WriteOutput(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  streams.WriteOutput(platform::AsBytes(bytes));
 }
 
 }  // namespace

@@ -6,8 +6,4 @@ void Raise(ErrorNumber number) {
   throw RuntimeError(static_cast<std::uint8_t>(number));
 }
 
-void RaiseKey(MessageKey key) {
-  throw RuntimeError(key);
-}
-
 }  // namespace dialsort

@@ -27,7 +27,4 @@ class RuntimeError : public std::exception {
 // A failing service calls Raise with its error number; it never returns.
 [[noreturn]] void Raise(ErrorNumber number);
 
-// The same for a failure without a number, named by its message key.
-[[noreturn]] void RaiseKey(MessageKey key);
-
 }  // namespace dialsort

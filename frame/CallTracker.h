@@ -4,16 +4,24 @@
 
 namespace dialsort {
 
-// Remembers the main program's call that is under way. The main program
-// names each call site before it calls a service that can fail, so that a
-// failure anywhere below that call reports the place of the call.
+// One call site of the main program: the label that a failure below that
+// call reports as the second half of its location.
+struct CallSite {
+  std::uint16_t value = 0;
+
+  friend bool operator==(CallSite, CallSite) = default;
+};
+
+// Remembers the main program's call that is under way, so that a failure
+// anywhere below it reports the place of the call.
 class CallTracker {
  public:
-  void At(std::uint16_t callSite) { callSite_ = callSite; }
-  std::uint16_t Current() const { return callSite_; }
+  // The main program's call at `site` starts now.
+  void Enter(CallSite site) { current_ = site; }
+  CallSite Current() const { return current_; }
 
  private:
-  std::uint16_t callSite_ = 0;
+  CallSite current_;
 };
 
 }  // namespace dialsort

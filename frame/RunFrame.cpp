@@ -19,7 +19,7 @@ class RunFrame {
         channels_(os.files),
         reader_(channels_, space_),
         console_(os.terminal, os.streams, channels_),
-        io_{space_, channels_, reader_, console_, calls_} {}
+        io_(space_, channels_, reader_, console_, calls_) {}
 
   int Run(MainProgram mainProgram) {
     console_.ConsoleStart();
@@ -52,7 +52,7 @@ class RunFrame {
     reader_.EndFieldRead();
     console_.ResetOutputTarget();
     console_.PrepareForReport();
-    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current()});
+    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
   }
 
   // Closes every channel, so that buffered output reaches its file; a

@@ -11,10 +11,11 @@
 
 #include "app/LoadRecords.h"
 #include "app/RecordTable.h"
-#include "fuzz/FuzzCheck.h"
-#include "fakes/FakeFileSystem.h"
-#include "frame/CallTracker.h"
 #include "errors/RuntimeError.h"
+#include "fakes/FakeFileSystem.h"
+#include "fakes/FakeStandardStreams.h"
+#include "frame/CallTracker.h"
+#include "fuzz/FuzzCheck.h"
 #include "textio/ChannelSet.h"
 #include "textio/FieldReader.h"
 #include "textio/StringSpace.h"
@@ -61,11 +62,14 @@ void LoadOnce(std::string_view content, std::size_t capacity) {
   dialsort::StringSpace space(capacity);
   {
     dialsort::FieldReader reader(channels, space);
+    dialsort::platform::FakeStandardStreams streams;
+    dialsort::Console console(nullptr, streams, channels);
     dialsort::CallTracker calls;
+    dialsort::ProgramServices io(space, channels, reader, console, calls);
     auto table = std::make_unique<RecordTable>();
     bool ended = false;
     try {
-      dialsort::LoadRecords(*table, channels, reader, calls);
+      dialsort::LoadRecords(*table, io);
       ended = true;
     } catch (const dialsort::RuntimeError& error) {
       Require(LoadingCanRaise(error), "only 5, 6, 9, 13, 14 or 62 is raised");
@@ -75,13 +79,13 @@ void LoadOnce(std::string_view content, std::size_t capacity) {
     const float count = table->entryCount;
     if (ended) {
       Require(count >= -1.0f && count <= RecordTable::kLastRow - 1 &&
-                  count == static_cast<float>(dialsort::RowIndex(count)),
+                  count == static_cast<float>(static_cast<int>(count)),
               "the entry count is a whole number from -1 to 999");
       Require(!channels.AnyOpen() && files.OpenHandleCount() == 0,
               "a complete load closes the data file");
-      RequireUntouchedAfter(*table, dialsort::RowIndex(count) + 1);
+      RequireUntouchedAfter(*table, static_cast<int>(count) + 1);
     } else {
-      RequireUntouchedAfter(*table, dialsort::RowIndex(count));
+      RequireUntouchedAfter(*table, static_cast<int>(count));
     }
   }
   Require(space.Used() == 0, "every text gives its bytes back");

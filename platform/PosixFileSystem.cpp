@@ -1,7 +1,6 @@
 #include "platform/PosixFileSystem.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,13 +23,6 @@ OsResult<T> FailedWithErrno(ErrnoContext context) {
 constexpr mode_t kNormalFileMode = 0666;
 
 }  // namespace
-
-PosixFileSystem::PosixFileSystem() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, nullptr);
-}
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& [handle, mode] : savedTerminalModes_) {

@@ -12,10 +12,7 @@ namespace dialsort::platform {
 // and never becomes the controlling terminal; interrupted calls are repeated.
 class PosixFileSystem : public FileSystem {
  public:
-  // Ignores SIGXFSZ for the process: a write past the file size limit then
-  // fails with EFBIG, which reads as a full disk, instead of ending the
-  // process without a report.
-  PosixFileSystem();
+  PosixFileSystem() = default;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
   // Puts back the modes of terminals still open in raw mode.

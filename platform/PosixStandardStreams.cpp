@@ -1,6 +1,5 @@
 #include "platform/PosixStandardStreams.h"
 
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,13 +8,6 @@
 #include "platform/TerminalRestore.h"
 
 namespace dialsort::platform {
-
-PosixStandardStreams::PosixStandardStreams() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
-}
 
 bool PosixStandardStreams::IsTerminal(Stream stream) {
   return ::isatty(stream == Stream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;

@@ -7,12 +7,6 @@ namespace dialsort::platform {
 // Standard input and output of the process (descriptors 0 and 1).
 class PosixStandardStreams final : public StandardStreams {
  public:
-  // Ignores SIGPIPE for the process: when the reader of standard output has
-  // gone, the lines meant for it are lost without an error and the run goes
-  // on to complete its listing files, instead of ending with them half
-  // written.
-  PosixStandardStreams();
-
   bool IsTerminal(Stream stream) override;
   // One write; interrupted calls are retried, a short or failed write is not.
   void WriteOutput(std::span<const std::uint8_t> bytes) override;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 
+#include "platform/Bytes.h"
 #include "platform/TerminalRestore.h"
 
 namespace dialsort::platform {
@@ -88,7 +89,7 @@ std::optional<CellPosition> PosixTerminal::CursorPosition() {
   quiet.c_cc[VTIME] = 0;
   std::string reply;
   if (::tcsetattr(fd_, TCSANOW, &quiet) == 0) {
-    Write({reinterpret_cast<const std::uint8_t*>(kReportCursor.data()), kReportCursor.size()});
+    Write(AsBytes(kReportCursor));
     const auto deadline = std::chrono::steady_clock::now() + kReplyWait;
     while (reply.size() < kLongestReply && (reply.empty() || reply.back() != 'R')) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 
+#include "platform/Bytes.h"
 #include "platform/Cp437.h"
 
 namespace dialsort::platform {
@@ -22,10 +23,6 @@ constexpr std::string_view kIndex =
     "\x1b"
     "D";
 constexpr std::string_view kBell = "\x07";
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
   return a && a->row == b.row && a->column == b.column;

@@ -27,8 +27,6 @@ struct RestoreState {
   volatile std::sig_atomic_t modeSaved = 0;
   int modeFd = -1;
   termios mode{};
-
-  bool handlersInstalled = false;
 };
 
 RestoreState state;
@@ -71,11 +69,9 @@ extern "C" void OnFatalSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+}  // namespace
+
 void InstallHandlers() {
-  if (state.handlersInstalled) {
-    return;
-  }
-  state.handlersInstalled = true;
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
@@ -91,10 +87,7 @@ void InstallHandlers() {
   }
 }
 
-}  // namespace
-
 void ArmScreen(int fd, std::span<const std::uint8_t> bytes) {
-  InstallHandlers();
   state.screenArmed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   state.screenFd = fd;
@@ -122,7 +115,6 @@ void RestoreScreenNow() {
 }
 
 void SaveMode(int fd, const termios& mode) {
-  InstallHandlers();
   state.modeSaved = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   state.modeFd = fd;

@@ -12,10 +12,12 @@ namespace dialsort::platform {
 // written and a saved terminal mode is set again, then the process ends by the
 // same signal with its default action. The handler only uses what is prepared
 // here beforehand (a copy of the bytes, the saved mode), write(2) and
-// tcsetattr(3), so it is safe in a signal handler. The handlers are installed
-// the first time something is armed; a signal that was ignored at that moment
-// stays ignored.
+// tcsetattr(3), so it is safe in a signal handler.
 namespace terminal_restore {
+
+// Installs the handlers; a signal that is ignored at that moment stays
+// ignored. Called once by the process's set-up.
+void InstallHandlers();
 
 // The longest screen restore sequence that can be armed.
 inline constexpr std::size_t kMaxRestoreBytes = 64;

@@ -16,8 +16,6 @@ using platform::FileHandle;
 
 namespace {
 
-constexpr int kDefaultRecordLength = -1;
-constexpr int kHighestChannelNumber = 255;
 // A byte 26 ends the data of a disk file.
 constexpr std::uint8_t kEndMark = 26;
 constexpr std::uint8_t kCarriageReturn = 13;
@@ -33,7 +31,7 @@ ChannelSet::~ChannelSet() {
 
 void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recordLength, int mode) {
   const ExpandedName expanded = ExpandFileName(name, fileSystem_);
-  if (channelNumber < 1 || channelNumber > kHighestChannelNumber) {
+  if (!IsChannelNumber(channelNumber)) {
     Raise(ErrorNumber::BadFileNameOrNumber);
   }
   if (Find(channelNumber) != nullptr) {

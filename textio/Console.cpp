@@ -6,13 +6,13 @@
 #include <string>
 
 #include "errors/RuntimeError.h"
+#include "platform/Bytes.h"
 
 namespace dialsort {
 namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
-constexpr int kHighestChannel = 255;
 
 // Puts the output target back on the console when a line is done, whether it
 // was written or its writing raised.
@@ -57,7 +57,7 @@ void Console::LineOutput(std::string_view text) {
 }
 
 void Console::SelectChannel(int channelNumber) {
-  if (channelNumber <= 0 || channelNumber > kHighestChannel) {
+  if (!IsChannelNumber(channelNumber)) {
     Raise(ErrorNumber::BadFileNameOrNumber);
   }
   const FileChannel* channel = channels_.Find(channelNumber);
@@ -117,8 +117,7 @@ void Console::LineToRedirectedOutput(std::string_view text) {
     text.remove_prefix(run + 1);
   }
   lineEnd();
-  streams_.WriteOutput(
-      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  streams_.WriteOutput(platform::AsBytes(bytes));
 }
 
 void Console::LineToChannel(std::string_view text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/Bytes.h"
+
 namespace dialsort {
 namespace {
 
@@ -27,10 +29,6 @@ constexpr int kTabStop = 8;
 bool HasControlByte(std::string_view text) {
   return std::any_of(text.begin(), text.end(),
                      [](char byte) { return static_cast<std::uint8_t>(byte) < 32; });
-}
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -85,7 +83,7 @@ void ConsoleScreen::WriteLine(std::string_view text) {
     for (char byte : text) {
       *cell++ = ScreenCell{static_cast<std::uint8_t>(byte), kAttribute};
     }
-    terminal_.PutCharacters({cursorRow_, cursorColumn_}, AsBytes(text));
+    terminal_.PutCharacters({cursorRow_, cursorColumn_}, platform::AsBytes(text));
     cursorColumn_ += static_cast<int>(text.size());
   } else {
     for (char byte : text) {

@@ -14,7 +14,6 @@ namespace dialsort {
 namespace {
 
 constexpr int kEndOfData = ChannelSet::kEndOfData;
-constexpr int kHighestChannel = 255;
 
 constexpr bool IsTextBlank(char byte) {
   return byte == ' ' || byte == '\t' || byte == '\n';
@@ -85,7 +84,7 @@ class FieldReader::Collected {
 
 void FieldReader::BeginFieldRead(int channelNumber) {
   FileChannel* channel = nullptr;
-  if (channelNumber >= 1 && channelNumber <= kHighestChannel) {
+  if (IsChannelNumber(channelNumber)) {
     channel = channels_.Find(channelNumber);
   }
   if (channel == nullptr) {

@@ -10,6 +10,15 @@ namespace dialsort {
 
 enum class ChannelMode : std::uint8_t { Input = 1, Output = 2 };
 
+// Channels are numbered 1 to 255.
+inline constexpr int kHighestChannelNumber = 255;
+constexpr bool IsChannelNumber(int number) {
+  return number >= 1 && number <= kHighestChannelNumber;
+}
+
+// The record length that asks for the default buffer of 512 bytes.
+inline constexpr int kDefaultRecordLength = -1;
+
 // A numbered open file with its buffer. Input: the bytes of the last read and
 // the index of the next one to deliver. Output: the bytes not yet written.
 struct FileChannel {

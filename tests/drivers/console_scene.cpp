@@ -22,10 +22,11 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/Cp437.h"
 #include "fakes/FakeFileSystem.h"
+#include "platform/Cp437.h"
 #include "platform/PosixStandardStreams.h"
 #include "platform/PosixTerminal.h"
+#include "platform/ProcessSetup.h"
 #include "textio/ChannelSet.h"
 #include "textio/Console.h"
 
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     std::ofstream(options.pidFile) << ::getpid() << '\n';
   }
 
+  platform::PrepareProcess();
   auto screen = platform::PosixScreen::Open();
   platform::PosixStandardStreams streams;
   platform::FakeFileSystem files;

@@ -205,7 +205,7 @@ struct Listing {
   bool isDevice = false;
   std::size_t shownFrom = 0;  // offset of its first line in standard output
   std::string bytes;          // every byte handed to its channel
-  std::uint16_t closeSite = 0;
+  CallSite closeSite;
   std::size_t createIndex = std::string::npos;  // log index of its creation
   std::size_t writeCount = 0;
 };
@@ -216,7 +216,7 @@ struct PlannedCall {
   Call call;
   CallRole role = CallRole::AnyFileCall;
   Medium medium = Medium::Disk;
-  std::uint16_t site = 0;
+  CallSite site;
   int occurrence = 0;             // among the calls of this operation on this path
   std::size_t shown = 0;          // bytes of standard output before the report
   int listing = -1;               // the listing the call works on, if any
@@ -298,7 +298,7 @@ class RunPlan {
   // read the rest of the name and its comma, the code's read the digits and
   // the line end. A refill happens at the call that needs the byte at
   // `offset`.
-  std::uint16_t ReadSite(std::size_t offset) const {
+  CallSite ReadSite(std::size_t offset) const {
     if (offset == 0 || offset >= data_.size() || data_[offset - 1] == '\n') {
       return call_site::kTestDataEnd;
     }

@@ -8,8 +8,8 @@
 #include "app/ProgramFlow.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
-#include "platform/Os.h"
 #include "frame/RunFrame.h"
+#include "platform/Os.h"
 
 namespace dialsort::testing {
 
@@ -34,11 +34,11 @@ struct InProcessRun {
 
 // The report line of a numbered error raised at a call site of the main
 // program, with its leading and closing line ends.
-inline std::string Report(std::string_view text, std::uint16_t callSite) {
+inline std::string Report(std::string_view text, CallSite callSite) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   std::string site;
   for (int shift = 12; shift >= 0; shift -= 4) {
-    site.push_back(kDigits[(callSite >> shift) & 0xF]);
+    site.push_back(kDigits[(callSite.value >> shift) & 0xF]);
   }
   return "\r\n" + std::string(text) + " in module DIALSORT at address 1F4C:" + site + "\r\n";
 }

@@ -11,6 +11,7 @@
 
 #include "app/CallSites.h"
 #include "fakes/FakeFileSystem.h"
+#include "fakes/FakeStandardStreams.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -33,7 +34,7 @@ struct Loading {
     }
   }
 
-  void Run() { LoadRecords(*table, channels, reader, calls); }
+  void Run() { LoadRecords(*table, io); }
 
   // The rows from 1 up to the last one that loading touched.
   std::vector<Record> Rows() const {
@@ -51,7 +52,10 @@ struct Loading {
   ChannelSet channels{fileSystem};
   StringSpace space;
   FieldReader reader{channels, space};
+  platform::FakeStandardStreams streams;
+  Console console{nullptr, streams, channels};
   CallTracker calls;
+  ProgramServices io{space, channels, reader, console, calls};
   std::unique_ptr<RecordTable> table = std::make_unique<RecordTable>();
 };
 
@@ -72,7 +76,7 @@ TEST(LoadRecords, WorkedDataFiles) {
     // EntryCount after a complete load; no value when the load raises 62.
     std::optional<float> entryCount;
     // The read that raises 62.
-    std::uint16_t failingRead = call_site::kReadAreaCode;
+    CallSite failingRead = call_site::kReadAreaCode;
   };
   const std::string twoLines = "Alabama,205\r\nAlaska,907\r\n";
   const std::vector<Record> twoRecords = {{"Alabama", 205}, {"Alaska", 907}};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "errors/RuntimeError.h"
+#include "platform/ProcessSetup.h"
 #include "tests/unit/RaisedError.h"
 #include "textio/ChannelSet.h"
 
@@ -125,6 +126,7 @@ TEST_F(RealFiles, AFullDeviceFailsWhenItsBufferIsWritten) {
 }
 
 TEST_F(RealFiles, AFileSizeLimitReadsAsAFullDisk) {
+  platform::PrepareProcess();  // as the program does: SIGXFSZ is ignored
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace dialsort::platform {
+
+// Everything the program changes about its own process, done once, before
+// anything else, by main:
+// - SIGPIPE is ignored: when the reader of standard output has gone, the
+//   lines meant for it are lost without an error and the run goes on to
+//   complete its listing files, instead of ending with them half written;
+// - SIGXFSZ is ignored: a write past the file size limit then fails with
+//   EFBIG, which reads as a full disk, instead of ending the process without
+//   a report;
+// - the signals that end the process put the terminal back first (see
+//   TerminalRestore.h).
+void PrepareProcess();
+
+}  // namespace dialsort::platform
