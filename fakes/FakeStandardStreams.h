@@ -23,6 +23,8 @@ class FakeStandardStreams final : public StandardStreams {
 
   // Each WriteOutput call, in order.
   std::vector<std::string> writes;
+  // Everything written to standard error.
+  std::string errorOutput;
   std::size_t keyWaits = 0;
   // The streams IsTerminal was asked about, in order.
   std::vector<Stream> terminalQueries;
@@ -32,6 +34,9 @@ class FakeStandardStreams final : public StandardStreams {
 
   bool IsTerminal(Stream stream) override;
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
+  void WriteError(std::span<const std::uint8_t> bytes) override {
+    errorOutput.append(bytes.begin(), bytes.end());
+  }
   void WaitForKey() override { ++keyWaits; }
 };
 

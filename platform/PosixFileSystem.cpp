@@ -9,6 +9,7 @@
 
 #include "platform/ErrnoMapping.h"
 #include "platform/PathLimit.h"
+#include "platform/WriteAll.h"
 
 namespace dialsort::platform {
 
@@ -86,20 +87,12 @@ OsResult<std::size_t> PosixFileSystem::Read(FileHandle handle, std::span<std::ui
 
 OsResult<std::size_t> PosixFileSystem::Write(FileHandle handle,
                                              std::span<const std::uint8_t> bytes) {
-  // Only a write that took part of the bytes is followed by another: that
-  // one either takes the rest or reports why the medium is full.
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = write(handle, bytes.data() + written, bytes.size() - written);
-    if (count > 0) {
-      written += static_cast<std::size_t>(count);
-    } else if (count == 0 || MeansMediumFull(errno)) {
-      break;
-    } else if (errno != EINTR) {
-      return FailedWithErrno<std::size_t>(ErrnoContext::Transfer);
-    }
+  // A medium that fills up shows as fewer bytes written than asked.
+  const WriteOutcome outcome = WriteAll(handle, bytes);
+  if (!outcome.Complete() && !MeansMediumFull(outcome.error)) {
+    return OsResult<std::size_t>::Failed(FailureFromErrno(outcome.error, ErrnoContext::Transfer));
   }
-  return {written};
+  return {outcome.written};
 }
 
 OsResult<Unit> PosixFileSystem::CutAtCurrentPosition(FileHandle handle) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/TerminalRestore.h"
+#include "platform/WriteAll.h"
 
 namespace dialsort::platform {
 
@@ -14,11 +15,11 @@ bool PosixStandardStreams::IsTerminal(Stream stream) {
 }
 
 void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) {
-    return;
-  }
-  while (::write(STDOUT_FILENO, bytes.data(), bytes.size()) < 0 && errno == EINTR) {
-  }
+  WriteAll(STDOUT_FILENO, bytes);
+}
+
+void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
+  WriteAll(STDERR_FILENO, bytes);
 }
 
 void PosixStandardStreams::WaitForKey() {

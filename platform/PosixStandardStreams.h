@@ -8,8 +8,8 @@ namespace dialsort::platform {
 class PosixStandardStreams final : public StandardStreams {
  public:
   bool IsTerminal(Stream stream) override;
-  // One write; interrupted calls are retried, a short or failed write is not.
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
+  void WriteError(std::span<const std::uint8_t> bytes) override;
   // Without echo and without the interrupt key (Ctrl-C is a key like any
   // other); a key that sends several bytes is discarded whole.
   void WaitForKey() override;

@@ -14,6 +14,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/TerminalRestore.h"
+#include "platform/WriteAll.h"
 
 namespace dialsort::platform {
 namespace {
@@ -119,21 +120,7 @@ std::optional<CellPosition> PosixTerminal::CursorPosition() {
 
 void PosixTerminal::Write(std::span<const std::uint8_t> bytes) {
   const FatalSignalsBlocked blocked;
-  const std::uint8_t* next = bytes.data();
-  std::size_t left = bytes.size();
-  // One write; only a terminal that takes part of it gets the rest after, so
-  // that no sequence is left cut off.
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, next, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    next += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  WriteAll(fd_, bytes);
 }
 
 void PosixTerminal::SetRestoreNeeded(bool needed, std::span<const std::uint8_t> restoreBytes) {

@@ -14,9 +14,11 @@ class StandardStreams {
 
   // Whether the stream is a terminal (the console) rather than a file or pipe.
   virtual bool IsTerminal(Stream stream) = 0;
-  // Hands the bytes to standard output in one call; what it cannot take is
-  // lost without an error.
+  // Hands every byte to standard output; what it cannot take is lost
+  // without an error.
   virtual void WriteOutput(std::span<const std::uint8_t> bytes) = 0;
+  // The same for standard error, where messages for the user go.
+  virtual void WriteError(std::span<const std::uint8_t> bytes) = 0;
   // Discards keys already typed, then waits for one key on the terminal of
   // standard input and reads it without echo; the terminal mode is put back.
   virtual void WaitForKey() = 0;

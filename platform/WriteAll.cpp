@@ -1,0 +1,36 @@
+#include "platform/WriteAll.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace dialsort::platform {
+
+WriteOutcome WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  WriteOutcome outcome;
+  while (outcome.written < bytes.size()) {
+    const ssize_t count =
+        ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+    if (count > 0) {
+      outcome.written += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd writable{fd, POLLOUT, 0};
+      while (::poll(&writable, 1, -1) < 0 && errno == EINTR) {
+      }
+      continue;
+    }
+    // A write of 0 bytes for a non-empty block makes no progress; it is
+    // taken as a medium that is full.
+    outcome.error = count == 0 ? ENOSPC : errno;
+    break;
+  }
+  return outcome;
+}
+
+}  // namespace dialsort::platform
