@@ -53,6 +53,9 @@ status=$?
 expected=$(($(stat -c %s "$work/clean.out") + $(stat -c %s "$work/clean/ACDATA.A")))
 got=$(stat -c %s "$work/pipe.out")
 [ "$got" = "$expected" ] || note "the pipe got $got bytes, expected $expected"
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "  (the order of the pipe's bytes is not checked: python3 is not installed)"
+else
 # Line by line, the screen's copy goes out at once and the listing's in
 # blocks of 512 bytes, as the 513th byte arrives; the rest when it is closed.
 python3 - "$work/clean.out" "$work/clean/ACDATA.A" >"$work/pipe.expected" <<'PY'
@@ -71,6 +74,7 @@ out += held + shown[len(heading) + len(listing):]
 sys.stdout.buffer.write(out)
 PY
 cmp -s "$work/pipe.out" "$work/pipe.expected" || note "the pipe did not get the screen's lines and the listing in their order"
+fi
 [ -L "$dir/ACDATA.A" ] || note "ACDATA.A is no longer the link"
 cmp -s "$dir/ACDATA.N" "$work/clean/ACDATA.N" || note "ACDATA.N is not the listing"
 end_case
