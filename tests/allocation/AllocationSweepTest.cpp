@@ -1,6 +1,7 @@
 // Every allocation that a whole run makes, made to fail, one per run: the
 // global operator new of this program fails the n-th allocation of the run
-// with std::bad_alloc. Each run must end with status 0 (the failure hit
+// with std::bad_alloc (and, in a second sweep, every allocation after it
+// too, as when memory stays exhausted). Each run must end with status 0 (the failure hit
 // nothing that matters: listings and standard output as in the clean run)
 // or with the report of 7 "Out of memory" and status 7; never a crash or
 // std::terminate. Either way no handle stays open and the terminal is put
@@ -28,12 +29,13 @@ namespace {
 
 // What the replaced operator new does: while armed, it counts the
 // allocations made outside the test doubles and fails the one numbered
-// failAt (0: none).
+// failAt (0: none), or with `persistent` every one from it on.
 struct AllocationFaults {
   bool armed = false;
   int exemptDepth = 0;
   std::size_t counted = 0;
   std::size_t failAt = 0;
+  bool persistent = false;
 };
 constinit AllocationFaults faults;
 
@@ -53,8 +55,12 @@ class Exempt {
 #define DIALSORT_OUT_OF_LINE __attribute__((noinline))
 
 DIALSORT_OUT_OF_LINE void* operator new(std::size_t size) {
-  if (faults.armed && faults.exemptDepth == 0 && ++faults.counted == faults.failAt) {
-    throw std::bad_alloc();
+  if (faults.armed && faults.exemptDepth == 0) {
+    ++faults.counted;
+    if (faults.counted == faults.failAt ||
+        (faults.persistent && faults.failAt != 0 && faults.counted > faults.failAt)) {
+      throw std::bad_alloc();
+    }
   }
   if (void* memory = std::malloc(size == 0 ? 1 : size)) {
     return memory;
@@ -194,13 +200,13 @@ struct SweepRun {
     withTerminal = screen != Screen::NoTerminal;
   }
 
-  void Start(std::size_t failAt) {
+  void Start(std::size_t failAt, bool persistent = false) {
     ExemptFileSystem files(run.files);
     ExemptStreams streams(run.streams);
     ExemptDevice exemptDevice(device);
     platform::TerminalRenderer renderer(exemptDevice);
     const platform::Os os{files, streams, withTerminal ? &renderer : nullptr};
-    faults = AllocationFaults{true, 0, 0, failAt};
+    faults = AllocationFaults{true, 0, 0, failAt, persistent};
     run.status = StartUp(os, {ProgramFlow, call_site::kCodeBlock});
     allocations = faults.counted;
     faults.armed = false;
@@ -216,7 +222,7 @@ std::string ReadWholeFile(const std::string& path) {
 
 constexpr std::string_view kOutOfMemoryReport = "\r\nOut of memory in module DIALSORT at address ";
 
-void Sweep(const char* name, const std::string& data, Screen screen) {
+void Sweep(const char* name, const std::string& data, Screen screen, bool persistent = false) {
   SweepRun clean(data, screen);
   clean.Start(0);
   ASSERT_EQ(clean.run.status, 0) << "the clean run failed";
@@ -229,14 +235,24 @@ void Sweep(const char* name, const std::string& data, Screen screen) {
 
   std::size_t unharmed = 0;
   std::size_t reported = 0;
+  std::size_t leftToTheEnd = 0;
   for (std::size_t failAt = 1; failAt <= clean.allocations; ++failAt) {
     SweepRun run(data, screen);
-    run.Start(failAt);
+    run.Start(failAt, persistent);
     SCOPED_TRACE("allocation " + std::to_string(failAt) + " of " +
                  std::to_string(clean.allocations));
     const std::string shown = run.run.streams.Output();
     EXPECT_EQ(run.run.files.OpenHandleCount(), 0u);
-    EXPECT_FALSE(run.device.restoreNeeded) << "the terminal was not put back";
+    if (persistent && run.device.restoreNeeded) {
+      // With no memory left at all the console may not get to put the
+      // terminal back itself; the bytes armed for an abrupt end are then
+      // written when the terminal is let go at the process's end.
+      EXPECT_EQ(run.device.restoreBytes, platform::TerminalRenderer::kRestoreSequence);
+      EXPECT_EQ(run.run.status, 7);
+      ++leftToTheEnd;
+    } else {
+      EXPECT_FALSE(run.device.restoreNeeded) << "the terminal was not put back";
+    }
     if (run.run.status == 0) {
       ++unharmed;
       EXPECT_EQ(shown, output);
@@ -251,7 +267,8 @@ void Sweep(const char* name, const std::string& data, Screen screen) {
         << shown.substr(shown.size() - std::min<std::size_t>(shown.size(), 80));
   }
   std::cout << "[ allocation sweep ] " << name << ": " << clean.allocations << " allocations, "
-            << reported << " runs reported 7, " << unharmed << " ran unharmed\n";
+            << reported << " runs reported 7, " << unharmed << " ran unharmed, " << leftToTheEnd
+            << " left the terminal to the end of the process\n";
   EXPECT_GT(reported, 0u);
 }
 
@@ -272,6 +289,13 @@ TEST(AllocationSweep, ExampleDataRedirectedBesideATerminal) {
 
 TEST(AllocationSweep, ExampleDataWithoutATerminal) {
   Sweep("example data, no terminal", kExampleData, Screen::NoTerminal);
+}
+
+TEST(AllocationSweep, MemoryThatStaysExhausted) {
+  Sweep("example data, interactive, every later allocation failing too", kExampleData,
+        Screen::Interactive, true);
+  Sweep("example data, redirected beside a terminal, every later allocation failing too",
+        kExampleData, Screen::TerminalAndRedirected, true);
 }
 
 // A record whose name is too long fails the run with a report of its own;
