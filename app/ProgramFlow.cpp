@@ -1,5 +1,9 @@
 #include "app/ProgramFlow.h"
 
+#include <cstddef>
+#include <memory>
+#include <new>
+
 #include "app/CallSites.h"
 #include "app/GapExchangeSort.h"
 #include "app/ListingWriter.h"
@@ -13,10 +17,33 @@ constexpr int kScreenModeNotGiven = -1;
 // The 21 spaces from which names are filled.
 constexpr std::string_view kPadSpaces = "                     ";
 
+// The program's data with static storage: the record table (some 44 KB) is
+// no part of any stack frame, so the program runs under a small stack limit.
+// The slot itself is plain bytes, so nothing runs for it at start-up or at
+// exit. Each run constructs the data in it at its start, with every row at
+// its initial value, and destroys it at its end, so that every text is given
+// back before the run's string space goes (tests, fuzzers and benchmarks
+// run the whole program many times in one process).
+alignas(ProgramData) std::byte dataSlot[sizeof(ProgramData)];
+
+class DataOfThisRun {
+ public:
+  DataOfThisRun() : data_(*new (dataSlot) ProgramData()) {}
+  DataOfThisRun(const DataOfThisRun&) = delete;
+  DataOfThisRun& operator=(const DataOfThisRun&) = delete;
+  ~DataOfThisRun() { std::destroy_at(&data_); }
+
+  ProgramData& Data() { return data_; }
+
+ private:
+  ProgramData& data_;
+};
+
 }  // namespace
 
 void ProgramFlow(ProgramServices& io) {
-  ProgramData data;
+  DataOfThisRun run;
+  ProgramData& data = run.Data();
   io.ClearScreen(call_site::kClearAtStart, kScreenModeNotGiven);
   data.padText = io.MakeText(call_site::kSetPadText, kPadSpaces);
 

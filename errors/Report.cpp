@@ -1,6 +1,6 @@
 #include "errors/Report.h"
 
-#include <span>
+#include <algorithm>
 
 #include "errors/MessageTable.h"
 #include "platform/Bytes.h"
@@ -14,11 +14,22 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr MessageKey kFirstRunOnValue = FirstKeyOfClass(message_class::kRunOn);
 constexpr MessageKey kFirstStartUpValue = FirstKeyOfClass(message_class::kStartUp);
 
-void AppendHex4(std::string& out, std::uint16_t value) {
+void AppendHex4(FixedText& out, std::uint16_t value) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) {
-    out.push_back(kDigits[(value >> shift) & 0xF]);
+    out.Append(kDigits.substr((value >> shift) & 0xF, 1));
   }
+}
+
+void AppendDecimal(FixedText& out, unsigned value) {
+  std::array<char, 3> digits{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 && count < digits.size());
+  std::reverse(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count));
+  out.Append({digits.data(), count});
 }
 
 void Write(platform::StandardStreams& streams, std::string_view bytes) {
@@ -27,38 +38,56 @@ void Write(platform::StandardStreams& streams, std::string_view bytes) {
 
 }  // namespace
 
-std::string FormatReport(std::uint16_t reportedValue, ErrorLocation location) {
-  std::string report(kLineEnd);
-  report += LookupMessage(reportedValue);
+void FixedText::Append(std::string_view bytes) {
+  const std::size_t count = std::min(bytes.size(), kCapacity - length_);
+  std::copy_n(bytes.begin(), count, bytes_.begin() + static_cast<std::ptrdiff_t>(length_));
+  length_ += count;
+}
+
+FixedText FormatReport(std::uint16_t reportedValue, ErrorLocation location) {
+  FixedText report;
+  report.Append(kLineEnd);
+  report.Append(LookupMessage(reportedValue));
   if (reportedValue < kFirstStartUpValue) {
     if (reportedValue < kFirstRunOnValue) {
-      report += LookupMessage(message_key::kIn);
+      report.Append(LookupMessage(message_key::kIn));
     }
-    report += LookupMessage(message_key::kModule);
-    report += kModuleName;
-    report += LookupMessage(message_key::kAtAddress);
+    report.Append(LookupMessage(message_key::kModule));
+    report.Append(kModuleName);
+    report.Append(LookupMessage(message_key::kAtAddress));
     AppendHex4(report, location.codeBlock);
-    report.push_back(':');
+    report.Append(":");
     AppendHex4(report, location.callSite);
   }
-  report += kLineEnd;
+  report.Append(kLineEnd);
   return report;
 }
 
 void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue,
                  ErrorLocation location) {
-  Write(streams, FormatReport(reportedValue, location));
+  Write(streams, FormatReport(reportedValue, location).View());
 }
 
 void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected) {
   if (inputRedirected || outputRedirected) {
     return;
   }
-  std::string prompt(kLineEnd);
-  prompt += LookupMessage(message_key::kHitAnyKey);
-  Write(streams, prompt);
+  FixedText prompt;
+  prompt.Append(kLineEnd);
+  prompt.Append(LookupMessage(message_key::kHitAnyKey));
+  Write(streams, prompt.View());
   streams.WaitForKey();
   Write(streams, kLineEnd);
+}
+
+FixedText FormatOutputLost(ErrorNumber number) {
+  FixedText line;
+  line.Append("dialsort: standard output could not be written: ");
+  line.Append(LookupMessage(static_cast<std::uint8_t>(number)));
+  line.Append(" (error ");
+  AppendDecimal(line, static_cast<std::uint8_t>(number));
+  line.Append(")\n");
+  return line;
 }
 
 }  // namespace dialsort

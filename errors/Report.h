@@ -1,29 +1,52 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "platform/StandardStreams.h"
 #include "errors/ErrorLocation.h"
+#include "errors/ErrorNumber.h"
+#include "platform/StandardStreams.h"
 
 namespace dialsort {
 
 // The module name that every report names.
 inline constexpr std::string_view kModuleName = "DIALSORT";
 
+// Bytes put together in a fixed room, without allocating, so that a report
+// can be made when no memory is left. What does not fit is cut off; the
+// longest message and the pieces around it fit several times over.
+class FixedText {
+ public:
+  static constexpr std::size_t kCapacity = 256;
+
+  void Append(std::string_view bytes);
+  std::string_view View() const { return {bytes_.data(), length_}; }
+
+ private:
+  std::array<char, kCapacity> bytes_{};
+  std::size_t length_ = 0;
+};
+
 // The bytes of the one-line report of a failure: CR LF, the text, and for
 // failures with a location " in ", "module ", the module name,
 // " at address ", the location as XXXX:XXXX, then CR LF.
-std::string FormatReport(std::uint16_t reportedValue, ErrorLocation location);
+FixedText FormatReport(std::uint16_t reportedValue, ErrorLocation location);
 
 // Writes the report straight to standard output, not through the console.
+// Allocates nothing.
 void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue,
                  ErrorLocation location);
 
 // After a report on an interactive console (neither standard input nor
 // standard output redirected): "Hit any key to return to system", then one
-// key read without echo.
+// key read without echo. Allocates nothing.
 void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected);
+
+// The line on standard error after a run that lost standard output:
+// "dialsort: standard output could not be written: <text> (error N)", where
+// the text and N are those of the error the same failure on a listing gives.
+FixedText FormatOutputLost(ErrorNumber number);
 
 }  // namespace dialsort

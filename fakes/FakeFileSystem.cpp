@@ -9,17 +9,11 @@ namespace dialsort::platform {
 namespace {
 
 // Printable names of the operations, in the order of FsOperation.
-constexpr std::array<std::string_view, 11> kOperationNames = {"CurrentDirectory",
-                                                              "OpenReadOnly",
-                                                              "OpenWriteOnly",
-                                                              "Create",
-                                                              "Read",
-                                                              "Write",
-                                                              "CutAtCurrentPosition",
-                                                              "SeekToEnd",
-                                                              "Close",
-                                                              "IsCharacterDevice",
-                                                              "SetRawMode"};
+constexpr std::array<std::string_view, 10> kOperationNames = {
+    "OpenReadOnly", "OpenWriteOnly", "Create",
+    "Read",         "Write",         "CutAtCurrentPosition",
+    "SeekToEnd",    "Close",         "IsCharacterDevice",
+    "SetRawMode"};
 
 std::string ParentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -148,17 +142,29 @@ void FakeFileSystem::Finish(FailureKind failure, FileHandle handle, std::size_t 
   }
 }
 
-OsResult<std::string> FakeFileSystem::CurrentDirectory() {
-  const Outcome outcome = Begin(FsOperation::CurrentDirectory, currentDirectory_, -1, 0);
-  Finish(outcome.failure);
-  if (outcome.failure != FailureKind::None) {
-    return OsResult<std::string>::Failed(outcome.failure);
+std::string FakeFileSystem::Resolve(const std::string& path) const {
+  if (path.starts_with('/')) {
+    return path;
   }
-  return {currentDirectory_};
+  std::string resolved = currentDirectory_;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view component = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (component == "..") {
+      resolved = ParentOf(resolved);
+    } else if (!component.empty() && component != ".") {
+      resolved += resolved.ends_with('/') ? "" : "/";
+      resolved += component;
+    }
+  }
+  return resolved;
 }
 
-OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::string& path,
+OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::string& named,
                                           bool canRead, bool canWrite, bool create) {
+  const std::string path = Resolve(named);
   const Outcome outcome = Begin(operation, path, -1, 0);
   FailureKind failure = outcome.failure;
   if (failure == FailureKind::None) {

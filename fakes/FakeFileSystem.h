@@ -13,7 +13,6 @@
 namespace dialsort::platform {
 
 enum class FsOperation : std::uint8_t {
-  CurrentDirectory,
   OpenReadOnly,
   OpenWriteOnly,
   Create,
@@ -28,8 +27,10 @@ enum class FsOperation : std::uint8_t {
 
 std::string_view NameOf(FsOperation operation);
 
-// An in-memory file system for tests, fuzzing and benchmarks. Paths are taken
-// exactly as given (no normalising). It holds files (bytes), directories and
+// An in-memory file system for tests, fuzzing and benchmarks. An absolute path
+// is taken exactly as given (no normalising); a relative one is taken from the
+// current directory, its leading ".." components stepping up from it, and is
+// logged and matched as the absolute path it names. It holds files (bytes), directories and
 // two kinds of character device, keeps a read/write position per handle,
 // can be scripted to fail or shorten any call, and logs every call.
 //
@@ -49,8 +50,8 @@ class FakeFileSystem : public FileSystem {
   // One call as it was made and answered.
   struct Call {
     std::size_t sequence = 0;  // 1 for the first call of any operation
-    FsOperation operation = FsOperation::CurrentDirectory;
-    std::string path;        // opens: the path given; handle calls: the handle's path
+    FsOperation operation = FsOperation::OpenReadOnly;
+    std::string path;        // opens: the absolute path named; handle calls: the handle's path
     FileHandle handle = -1;  // opens: the handle returned (-1 on failure)
     std::size_t bytesAsked = 0;
     std::size_t bytesMoved = 0;
@@ -90,7 +91,6 @@ class FakeFileSystem : public FileSystem {
   std::size_t CallCount() const { return log_.size(); }
 
   // --- FileSystem.
-  OsResult<std::string> CurrentDirectory() override;
   OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
@@ -134,9 +134,11 @@ class FakeFileSystem : public FileSystem {
                 std::size_t bytesAsked);
   // Fills in the answer of the call logged last.
   void Finish(FailureKind failure, FileHandle handle = -1, std::size_t bytesMoved = 0);
-  OsResult<FileHandle> Open(FsOperation operation, const std::string& path, bool canRead,
+  OsResult<FileHandle> Open(FsOperation operation, const std::string& named, bool canRead,
                             bool canWrite, bool create);
   std::string PathOf(FileHandle handle) const;
+  // The absolute path that a path names from the current directory.
+  std::string Resolve(const std::string& path) const;
   void AddParents(const std::string& path);
 
   std::string currentDirectory_ = "/work";

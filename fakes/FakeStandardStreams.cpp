@@ -16,7 +16,15 @@ bool FakeStandardStreams::IsTerminal(Stream stream) {
 }
 
 void FakeStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
+  if (failOutputFromWrite != 0 && writes.size() + lostWrites + 1 >= failOutputFromWrite) {
+    ++lostWrites;
+    return;
+  }
   writes.emplace_back(bytes.begin(), bytes.end());
+}
+
+OutputFailure FakeStandardStreams::FirstOutputFailure() const {
+  return lostWrites == 0 ? OutputFailure{} : outputFailure;
 }
 
 }  // namespace dialsort::platform

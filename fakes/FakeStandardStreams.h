@@ -21,8 +21,15 @@ class FakeStandardStreams final : public StandardStreams {
   bool inputIsTerminal = true;
   bool outputIsTerminal = true;
 
-  // Each WriteOutput call, in order.
+  // Scripting a lost standard output: the WriteOutput call with this number
+  // (counting from 1) and every later one are lost with `outputFailure`
+  // (0: none is lost).
+  std::size_t failOutputFromWrite = 0;
+  OutputFailure outputFailure{FailureKind::MediumFull, true};
+
+  // Each WriteOutput call that was not lost, in order.
   std::vector<std::string> writes;
+  std::size_t lostWrites = 0;
   // Everything written to standard error.
   std::string errorOutput;
   std::size_t keyWaits = 0;
@@ -34,6 +41,7 @@ class FakeStandardStreams final : public StandardStreams {
 
   bool IsTerminal(Stream stream) override;
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
+  OutputFailure FirstOutputFailure() const override;
   void WriteError(std::span<const std::uint8_t> bytes) override {
     errorOutput.append(bytes.begin(), bytes.end());
   }

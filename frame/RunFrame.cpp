@@ -4,11 +4,14 @@
 
 #include "errors/Report.h"
 #include "errors/RuntimeError.h"
+#include "platform/Bytes.h"
+#include "textio/OsFailureMapping.h"
 
 namespace dialsort {
 namespace {
 
 constexpr int kFailureWithoutNumberStatus = 255;
+constexpr auto kOutOfMemory = static_cast<std::uint8_t>(ErrorNumber::OutOfMemory);
 
 // One run of the process: what the start-up prepares, the failure being
 // reported, and the shutdown.
@@ -22,10 +25,13 @@ class RunFrame {
         io_(space_, channels_, reader_, console_, calls_) {}
 
   int Run(MainProgram mainProgram) {
-    console_.ConsoleStart();
-    console_.DetectRedirection();
     codeBlock_ = mainProgram.codeBlock;
-    Guarded([&] { mainProgram.run(io_); });
+    if (Guarded([&] {
+          console_.ConsoleStart();
+          console_.DetectRedirection();
+        })) {
+      Guarded([&] { mainProgram.run(io_); });
+    }
     return Shutdown();
   }
 
@@ -39,7 +45,7 @@ class RunFrame {
     } catch (const RuntimeError& error) {
       RaiseSequence(error.ReportedValue());
     } catch (const std::bad_alloc&) {
-      RaiseSequence(static_cast<std::uint8_t>(ErrorNumber::OutOfMemory));
+      RaiseSequence(kOutOfMemory);
     }
     return false;
   }
@@ -51,7 +57,12 @@ class RunFrame {
     recordedError_ = reportedValue;
     reader_.EndFieldRead();
     console_.ResetOutputTarget();
-    console_.PrepareForReport();
+    try {
+      console_.PrepareForReport();
+    } catch (const std::bad_alloc&) {
+      // The terminal is not released for the report; the report, which
+      // needs no memory, goes out all the same.
+    }
     WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
   }
 
@@ -65,8 +76,24 @@ class RunFrame {
     if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp)) {
       ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
     }
-    console_.RestoreConsole();
-    return ExitStatus();
+    RestoreConsole();
+    const int status = ExitStatus();
+    return ReportLostOutput(status);
+  }
+
+  // Putting the terminal back may need memory for its bytes: it is tried
+  // once more after a failure. Failing again, the run reports 7; the
+  // terminal is then put back from the bytes armed for an abrupt end.
+  void RestoreConsole() {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        console_.RestoreConsole();
+        return;
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    recordedError_ = kOutOfMemory;
+    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
   }
 
   int ExitStatus() const {
@@ -74,6 +101,20 @@ class RunFrame {
       return 0;
     }
     return (recordedError_ >> 8) == 0 ? recordedError_ : kFailureWithoutNumberStatus;
+  }
+
+  // Lines lost on standard output end the run as the same failure on a
+  // listing would (61 for a full file system, 57 for a full or failing
+  // device) unless it ends with a report's status already; either way one
+  // line on standard error says so. A reader that left early is no loss.
+  int ReportLostOutput(int status) {
+    const platform::OutputFailure lost = os_.streams.FirstOutputFailure();
+    if (lost.kind == platform::FailureKind::None) {
+      return status;
+    }
+    const ErrorNumber number = TransferFailureNumber(lost.kind, lost.onDisk);
+    os_.streams.WriteError(platform::AsBytes(FormatOutputLost(number).View()));
+    return status != 0 ? status : static_cast<int>(number);
   }
 
   platform::Os os_;
@@ -90,8 +131,14 @@ class RunFrame {
 }  // namespace
 
 int StartUp(platform::Os os, MainProgram mainProgram) {
-  RunFrame frame(os);
-  return frame.Run(mainProgram);
+  try {
+    RunFrame frame(os);
+    return frame.Run(mainProgram);
+  } catch (const std::bad_alloc&) {
+    // The frame itself could not be made: nothing has been drawn or opened.
+    WriteReport(os.streams, kOutOfMemory, {mainProgram.codeBlock, 0});
+    return kOutOfMemory;
+  }
 }
 
 }  // namespace dialsort

@@ -60,6 +60,11 @@ FailureKind FailureFromErrno(int errorNumber, ErrnoContext context) {
   if (context == ErrnoContext::Open || context == ErrnoContext::Create) {
     return OpenFailureFromErrno(errorNumber, context);
   }
+  // A close that reports a full medium or quota could not write the file's
+  // last bytes back: the disk filled, as for a short write.
+  if (context == ErrnoContext::Close && (errorNumber == ENOSPC || errorNumber == EDQUOT)) {
+    return FailureKind::MediumFull;
+  }
   return FailureKind::Other;
 }
 

@@ -8,7 +8,7 @@ namespace dialsort::platform {
 
 // Which kind of call reported the error: the same error number means
 // different things when opening, creating or moving bytes.
-enum class ErrnoContext : std::uint8_t { Open, Create, Transfer, Other };
+enum class ErrnoContext : std::uint8_t { Open, Create, Transfer, Close, Other };
 
 // The failure kind for an error number that a system call left in errno.
 FailureKind FailureFromErrno(int errorNumber, ErrnoContext context);

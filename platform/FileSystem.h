@@ -18,9 +18,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // The current directory, as an absolute path.
-  virtual OsResult<std::string> CurrentDirectory() = 0;
-  // Opens an existing file; never creates and never truncates.
+  // Opens an existing file; never creates and never truncates. A relative
+  // path is taken from the current directory as it stands.
   virtual OsResult<FileHandle> OpenReadOnly(const std::string& path) = 0;
   virtual OsResult<FileHandle> OpenWriteOnly(const std::string& path) = 0;
   // Creates a file with normal attributes (an existing one is left as it is).
@@ -30,8 +29,12 @@ class FileSystem {
   // Writes the bytes and returns how many were written; a full medium shows
   // as a count below what was asked, not as a failure.
   virtual OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
-  // Cuts the file at the current position.
+  // Cuts the file at the current position. Only a regular file has a length
+  // to cut: on anything else (a FIFO, a pipe, a socket, a device) this does
+  // nothing and succeeds, and the bytes are written straight through.
   virtual OsResult<Unit> CutAtCurrentPosition(FileHandle handle) = 0;
+  // Moves the position to the end of a regular file; does nothing and
+  // succeeds on anything else, which has no end to move to.
   virtual OsResult<Unit> SeekToEnd(FileHandle handle) = 0;
   virtual OsResult<Unit> Close(FileHandle handle) = 0;
   virtual OsResult<bool> IsCharacterDevice(FileHandle handle) = 0;

@@ -16,6 +16,9 @@ enum class FailureKind : std::uint8_t {
   LockViolation,
   TooManyOpenFiles,
   NoDirectoryEntry,
+  // The medium or the user's quota is full: a close that could not write the
+  // file's last bytes back (a network file system, a quota).
+  MediumFull,
   // Device failures.
   WriteProtected,
   NoSuchUnit,

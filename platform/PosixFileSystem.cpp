@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/ErrnoMapping.h"
-#include "platform/PathLimit.h"
 #include "platform/WriteAll.h"
 
 namespace dialsort::platform {
@@ -29,18 +28,6 @@ PosixFileSystem::~PosixFileSystem() {
   for (const auto& [handle, mode] : savedTerminalModes_) {
     tcsetattr(handle, TCSANOW, &mode);
   }
-}
-
-OsResult<std::string> PosixFileSystem::CurrentDirectory() {
-  std::string directory(kPathLimit, '\0');
-  while (getcwd(directory.data(), directory.size()) == nullptr) {
-    if (errno != ERANGE) {
-      return FailedWithErrno<std::string>(ErrnoContext::Other);
-    }
-    directory.resize(directory.size() * 2);
-  }
-  directory.resize(directory.find('\0'));
-  return {directory};
 }
 
 OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
@@ -95,7 +82,19 @@ OsResult<std::size_t> PosixFileSystem::Write(FileHandle handle,
   return {outcome.written};
 }
 
+OsResult<bool> PosixFileSystem::IsRegularFile(FileHandle handle) {
+  struct stat status {};
+  if (fstat(handle, &status) < 0) {
+    return FailedWithErrno<bool>(ErrnoContext::Other);
+  }
+  return {S_ISREG(status.st_mode)};
+}
+
 OsResult<Unit> PosixFileSystem::CutAtCurrentPosition(FileHandle handle) {
+  const OsResult<bool> regular = IsRegularFile(handle);
+  if (!regular.Ok() || !regular.value) {
+    return {Unit{}, regular.failure};
+  }
   const off_t position = lseek(handle, 0, SEEK_CUR);
   if (position < 0) {
     return FailedWithErrno<Unit>(ErrnoContext::Other);
@@ -111,6 +110,10 @@ OsResult<Unit> PosixFileSystem::CutAtCurrentPosition(FileHandle handle) {
 }
 
 OsResult<Unit> PosixFileSystem::SeekToEnd(FileHandle handle) {
+  const OsResult<bool> regular = IsRegularFile(handle);
+  if (!regular.Ok() || !regular.value) {
+    return {Unit{}, regular.failure};
+  }
   if (lseek(handle, 0, SEEK_END) < 0) {
     return FailedWithErrno<Unit>(ErrnoContext::Other);
   }
@@ -122,7 +125,7 @@ OsResult<Unit> PosixFileSystem::Close(FileHandle handle) {
   // An interrupted close has released the handle all the same; it must not
   // be repeated, since the number may already belong to another file.
   if (close(handle) < 0 && errno != EINTR) {
-    return FailedWithErrno<Unit>(ErrnoContext::Other);
+    return FailedWithErrno<Unit>(ErrnoContext::Close);
   }
   return {};
 }

@@ -18,7 +18,6 @@ class PosixFileSystem : public FileSystem {
   // Puts back the modes of terminals still open in raw mode.
   ~PosixFileSystem() override;
 
-  OsResult<std::string> CurrentDirectory() override;
   OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
@@ -34,6 +33,8 @@ class PosixFileSystem : public FileSystem {
 
  private:
   OsResult<FileHandle> Open(const std::string& path, int flags);
+  // Whether the handle is a regular file, the only kind with a length.
+  OsResult<bool> IsRegularFile(FileHandle handle);
   void RestoreTerminal(FileHandle handle);
 
   // The modes of terminals switched to raw mode, by handle.

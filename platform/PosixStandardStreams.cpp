@@ -1,10 +1,12 @@
 #include "platform/PosixStandardStreams.h"
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/ErrnoMapping.h"
 #include "platform/TerminalRestore.h"
 #include "platform/WriteAll.h"
 
@@ -15,7 +17,18 @@ bool PosixStandardStreams::IsTerminal(Stream stream) {
 }
 
 void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
-  WriteAll(STDOUT_FILENO, bytes);
+  const WriteOutcome outcome = WriteAll(STDOUT_FILENO, bytes);
+  // A reader that leaves early (a pipe into head) is no failure of the run.
+  if (outcome.Complete() || outcome.error == EPIPE ||
+      firstOutputFailure_.kind != FailureKind::None) {
+    return;
+  }
+  struct stat status {};
+  const bool characterDevice = ::fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
+  firstOutputFailure_ = {MeansMediumFull(outcome.error)
+                             ? FailureKind::MediumFull
+                             : FailureFromErrno(outcome.error, ErrnoContext::Transfer),
+                         !characterDevice};
 }
 
 void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {

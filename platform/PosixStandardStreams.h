@@ -8,11 +8,17 @@ namespace dialsort::platform {
 class PosixStandardStreams final : public StandardStreams {
  public:
   bool IsTerminal(Stream stream) override;
+  // A write that fails (other than for a reader that has gone) is kept as
+  // the first failure, if it is the first.
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
+  OutputFailure FirstOutputFailure() const override { return firstOutputFailure_; }
   void WriteError(std::span<const std::uint8_t> bytes) override;
   // Without echo and without the interrupt key (Ctrl-C is a key like any
   // other); a key that sends several bytes is discarded whole.
   void WaitForKey() override;
+
+ private:
+  OutputFailure firstOutputFailure_;
 };
 
 }  // namespace dialsort::platform

@@ -1,11 +1,37 @@
 #include "platform/ProcessSetup.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/TerminalRestore.h"
 
 namespace dialsort::platform {
 namespace {
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (0 for
+// reading, 1 and 2 for writing), lowest first: the system gives the lowest
+// free descriptor, which is then the closed one. Otherwise the first file
+// the run opens would take the number, and the lines meant for standard
+// output would be written into it.
+void OpenClosedStandardDescriptors() {
+  for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+      continue;
+    }
+    const int flags = descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY;
+    int opened = -1;
+    do {
+      opened = ::open("/dev/null", flags);
+    } while (opened < 0 && errno == EINTR);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+}
 
 void Ignore(int signalNumber) {
   struct sigaction ignore {};
@@ -17,6 +43,7 @@ void Ignore(int signalNumber) {
 }  // namespace
 
 void PrepareProcess() {
+  OpenClosedStandardDescriptors();
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
   terminal_restore::InstallHandlers();

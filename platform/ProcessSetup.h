@@ -4,6 +4,10 @@ namespace dialsort::platform {
 
 // Everything the program changes about its own process, done once, before
 // anything else, by main:
+// - each of standard input, output and error that is closed is opened on
+//   /dev/null, before any file is opened: a run with standard output closed
+//   is then a run with standard output redirected to /dev/null, and no
+//   listing can take descriptor 1;
 // - SIGPIPE is ignored: when the reader of standard output has gone, the
 //   lines meant for it are lost without an error and the run goes on to
 //   complete its listing files, instead of ending with them half written;

@@ -3,9 +3,20 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/OsResult.h"
+
 namespace dialsort::platform {
 
 enum class Stream : std::uint8_t { Input = 0, Output = 1 };
+
+// The first write to standard output that failed: the kind of failure (a
+// full medium is MediumFull), and whether standard output is anything but a
+// character device, as a listing counts a disk file. Kind None: every byte
+// went out, or the only loss was a reader that had gone (a broken pipe).
+struct OutputFailure {
+  FailureKind kind = FailureKind::None;
+  bool onDisk = true;
+};
 
 // Standard input and output of the process.
 class StandardStreams {
@@ -15,8 +26,9 @@ class StandardStreams {
   // Whether the stream is a terminal (the console) rather than a file or pipe.
   virtual bool IsTerminal(Stream stream) = 0;
   // Hands every byte to standard output; what it cannot take is lost
-  // without an error.
+  // without an error, and the first such failure is kept.
   virtual void WriteOutput(std::span<const std::uint8_t> bytes) = 0;
+  virtual OutputFailure FirstOutputFailure() const = 0;
   // The same for standard error, where messages for the user go.
   virtual void WriteError(std::span<const std::uint8_t> bytes) = 0;
   // Discards keys already typed, then waits for one key on the terminal of

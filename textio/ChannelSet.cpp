@@ -30,7 +30,7 @@ ChannelSet::~ChannelSet() {
 }
 
 void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recordLength, int mode) {
-  const ExpandedName expanded = ExpandFileName(name, fileSystem_);
+  const ExpandedName expanded = ExpandFileName(name);
   if (!IsChannelNumber(channelNumber)) {
     Raise(ErrorNumber::BadFileNameOrNumber);
   }
@@ -271,12 +271,15 @@ void ChannelSet::FlushDevice(FileChannel& channel) {
 void ChannelSet::Flush(FileChannel& channel, bool closing) {
   if (channel.truncatePending) {
     // Nothing has been written yet, so the file is cut to length 0 here:
-    // an existing file keeps its old contents until the first flush.
-    channel.truncatePending = false;
+    // an existing file keeps its old contents until the first flush. The
+    // cut counts as done only once it succeeded: a channel left open after
+    // a device failure cuts again before its bytes are written, so that no
+    // old tail can stay behind them.
     const auto cut = fileSystem_.CutAtCurrentPosition(channel.osHandle);
     if (!cut.Ok()) {
       WriteFailed(channel, cut.failure, closing);
     }
+    channel.truncatePending = false;
   }
   if (channel.position == 0) {
     return;

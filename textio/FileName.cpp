@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/PathLimit.h"
 #include "errors/RuntimeError.h"
+#include "platform/PathLimit.h"
 
 namespace dialsort {
 
@@ -69,18 +69,9 @@ void CheckCharacters(std::string_view name) {
   }
 }
 
-// The components of the current directory, which is used as the OS gives it.
-std::vector<std::string> CurrentDirectoryComponents(platform::FileSystem& fileSystem) {
-  const platform::OsResult<std::string> directory = fileSystem.CurrentDirectory();
-  if (!directory.Ok()) {
-    Raise(ErrorNumber::DeviceUnavailable);
-  }
-  return SplitComponents(directory.value);
-}
-
 }  // namespace
 
-ExpandedName ExpandFileName(std::string_view name, platform::FileSystem& fileSystem) {
+ExpandedName ExpandFileName(std::string_view name) {
   if (name.empty()) {
     Raise(ErrorNumber::BadFileNameOrNumber);
   }
@@ -89,20 +80,24 @@ ExpandedName ExpandFileName(std::string_view name, platform::FileSystem& fileSys
   }
   CheckCharacters(name);
 
+  const bool fromRoot = IsSeparator(name.front());
   std::vector<std::string> components;
-  if (!IsSeparator(name.front())) {
-    components = CurrentDirectoryComponents(fileSystem);
-  }
+  // How many of the leading components are ".." kept for the file system.
+  std::size_t keptParentSteps = 0;
   for (std::string component : SplitComponents(name)) {
     std::transform(component.begin(), component.end(), component.begin(), UpperCase);
     if (component == ".") {
       continue;
     }
     if (component == "..") {
-      if (components.empty()) {
+      if (components.size() > keptParentSteps) {
+        components.pop_back();
+      } else if (fromRoot) {
         Raise(ErrorNumber::BadFileName);  // above the root
+      } else {
+        components.push_back(std::move(component));
+        ++keptParentSteps;
       }
-      components.pop_back();
       continue;
     }
     if (std::count(component.begin(), component.end(), '.') > 1) {
@@ -111,13 +106,18 @@ ExpandedName ExpandFileName(std::string_view name, platform::FileSystem& fileSys
     components.push_back(std::move(component));
   }
 
-  if (components.empty()) {
-    return ExpandedName{"/", false};
-  }
   std::string path;
+  if (fromRoot) {
+    path.push_back('/');
+  }
   for (const std::string& component : components) {
-    path += '/';
+    if (!path.empty() && path.back() != '/') {
+      path.push_back('/');
+    }
     path += component;
+  }
+  if (path.empty()) {
+    path.push_back('.');  // the current directory itself
   }
   if (path.size() + 1 > platform::kPathLimit) {
     Raise(ErrorNumber::BadFileName);

@@ -54,6 +54,10 @@ ErrorNumber OpenFailureNumber(OpenStep step, FailureKind failure) {
 }
 
 ErrorNumber TransferFailureNumber(FailureKind failure, bool onDisk) {
+  if (failure == FailureKind::MediumFull) {
+    // As a write of fewer bytes than asked: the disk, or the device, is full.
+    return onDisk ? ErrorNumber::DiskFull : ErrorNumber::DeviceIoError;
+  }
   if (platform::IsDeviceFailure(failure)) {
     return DeviceFailureNumber(failure, onDisk);
   }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/OsResult.h"
 #include "errors/ErrorNumber.h"
+#include "platform/OsResult.h"
 
 namespace dialsort {
 
@@ -20,8 +20,8 @@ enum class OpenStep : std::uint8_t {
 ErrorNumber OpenFailureNumber(OpenStep step, platform::FailureKind failure);
 
 // The error for a failed read, write, cut, seek or close: 70 for a sharing or
-// lock violation, else 75; a failure of the device itself maps as a device
-// failure.
+// lock violation, 61 for a full medium (57 on a character device), else 75;
+// a failure of the device itself maps as a device failure.
 ErrorNumber TransferFailureNumber(platform::FailureKind failure, bool onDisk);
 
 // The error for a failure of the device itself (a kind for which

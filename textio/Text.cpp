@@ -85,11 +85,17 @@ void Text::Append(StringSpace& space, std::string_view more) {
   space.Claim(more.size());
   space_ = &space;
   if (grown) {
+    // Both parts go into the new room before the old one is freed: `more`
+    // may be bytes of this very text.
     std::memcpy(grown.get(), Data(), length_);
+    std::memcpy(grown.get() + length_, more.data(), more.size());
     heap_ = std::move(grown);
     capacity_ = static_cast<std::uint32_t>(room);
+  } else {
+    // Bytes of this text lie before the end, so they do not overlap the room
+    // they are copied to.
+    std::memcpy(Data() + length_, more.data(), more.size());
   }
-  std::memcpy(Data() + length_, more.data(), more.size());
   length_ = static_cast<std::uint32_t>(length);
 }
 

@@ -2,7 +2,8 @@
 # Runs the built dialsort against real failures of real file systems, with
 # standard output redirected: a full disk (a small tmpfs, and the file size
 # limit), files that may not be read or created, names that are directories,
-# and a listing that is a character device. Each case checks the exit
+# a listing that is a character device, and standard output lost to a full
+# device or disk. Each case checks the exit
 # status, the bytes of standard output with the report, the listing files,
 # and that nothing stays behind. A case the machine cannot make is skipped.
 set -u
@@ -278,6 +279,63 @@ expect_same "$work/to-null.out" "$clean_out"
 expect_same "$dir/ACDATA.N" "$clean_n"
 [ "$(readlink "$dir/ACDATA.A")" = /dev/null ] || note "ACDATA.A is no longer the link"
 [ -c /dev/null ] || note "/dev/null is no longer a character device"
+end_case
+
+# --- Standard output lost: the run goes on as always, both listings whole,
+# and ends with the status the same failure on a listing gives, with one
+# line on standard error. A reader that leaves early is no failure.
+lost_line() { printf 'dialsort: standard output could not be written: %s\n' "$1"; }
+
+begin_case "standard output is /dev/full"
+if [ ! -c /dev/full ]; then
+  skip_case "standard output is /dev/full: this machine has no /dev/full"
+else
+  dir="$work/out-full"
+  mkdir "$dir" && cp "$data" "$dir/AC.DAT"
+  (cd "$dir" && "$work/dialsort" >/dev/full </dev/null 2>"$work/out-full.err")
+  status=$?
+  expect_status 57
+  expect_same "$dir/ACDATA.A" "$clean_a"
+  expect_same "$dir/ACDATA.N" "$clean_n"
+  expect_same "$work/out-full.err" <(lost_line 'Device I/O error (error 57)')
+  end_case
+fi
+
+begin_case "standard output on a full disk (tmpfs of 2 pages)"
+outfs="$work/outfs"
+mkdir "$outfs"
+if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o "size=8k,mode=755" tmpfs "$outfs" 2>/dev/null; then
+  skip_case "standard output on a full disk: no tmpfs can be mounted here (needs root and permission to mount)"
+else
+  mounts+=("$outfs")
+  dir="$work/out-disk-full"
+  mkdir "$dir" && cp "$data" "$dir/AC.DAT"
+  (cd "$dir" && "$work/dialsort" >"$outfs/out" </dev/null 2>"$work/out-disk-full.err")
+  status=$?
+  expect_status 61
+  expect_same "$dir/ACDATA.A" "$clean_a"
+  expect_same "$dir/ACDATA.N" "$clean_n"
+  expect_prefix "$outfs/out" "$clean_out"
+  expect_same "$work/out-disk-full.err" <(lost_line 'Disk full (error 61)')
+  if umount "$outfs"; then
+    unset 'mounts[-1]'
+  else
+    note "the tmpfs could not be unmounted"
+  fi
+  end_case
+fi
+
+begin_case "standard output into head -1"
+dir="$work/out-head"
+mkdir "$dir" && cp "$data" "$dir/AC.DAT"
+(cd "$dir" && "$work/dialsort" </dev/null 2>"$work/out-head.err" | head -1 >"$work/out-head.out"
+ exit "${PIPESTATUS[0]}")
+status=$?
+expect_status 0
+expect_same "$dir/ACDATA.A" "$clean_a"
+expect_same "$dir/ACDATA.N" "$clean_n"
+expect_same "$work/out-head.out" <(printf '%s' "$names_heading")
+expect_same "$work/out-head.err" /dev/null
 end_case
 
 # Nothing stays mounted under the scratch directory.

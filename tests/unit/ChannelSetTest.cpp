@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fakes/FakeFileSystem.h"
 #include "errors/RuntimeError.h"
+#include "fakes/FakeFileSystem.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -186,7 +186,7 @@ TEST(ChannelSetOpen, FreshChannelsStartAsTheModeRequires) {
 
   const FileChannel& input = *channels.Find(1);
   EXPECT_EQ(input.mode, ChannelMode::Input);
-  EXPECT_EQ(input.pathName, "/work/AC.DAT");
+  EXPECT_EQ(input.pathName, "AC.DAT");
   EXPECT_EQ(input.bufferSize, 512);
   EXPECT_EQ(input.lineWidth, 255);
   EXPECT_FALSE(input.truncatePending);
@@ -194,7 +194,7 @@ TEST(ChannelSetOpen, FreshChannelsStartAsTheModeRequires) {
 
   const FileChannel& output = *channels.Find(2);
   EXPECT_EQ(output.mode, ChannelMode::Output);
-  EXPECT_EQ(output.pathName, "/work/ACDATA.A");
+  EXPECT_EQ(output.pathName, "ACDATA.A");
   EXPECT_TRUE(output.truncatePending);
   EXPECT_TRUE(fs.Exists("/work/ACDATA.A"));
 
@@ -204,6 +204,27 @@ TEST(ChannelSetOpen, FreshChannelsStartAsTheModeRequires) {
   EXPECT_FALSE(device.truncatePending);
   EXPECT_TRUE(fs.IsRaw(device.osHandle));
   EXPECT_EQ(fs.CallsOf(FsOperation::SetRawMode).size(), 1u);
+}
+
+// The current directory is used as it stands, whatever its name holds: a
+// backslash or a ".." in it is part of the name, not a separator or a step.
+TEST(ChannelSetOpen, NamesAreOpenedInTheCurrentDirectoryAsItStands) {
+  FakeFileSystem fs;
+  fs.SetCurrentDirectory("/t/x\\..\\..\\victim");
+  fs.AddFile("/t/x\\..\\..\\victim/AC.DAT", "own");
+  fs.AddFile("/victim/AC.DAT", "victim's");
+  fs.AddFile("/victim/ACDATA.A", "victim's listing");
+  ChannelSet channels(fs);
+  channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
+  EXPECT_EQ(ReadAll(channels, *channels.Find(1)), "own");
+  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+  PutText(channels, *channels.Find(2), "new");
+  channels.CloseAllChannels();
+  EXPECT_EQ(fs.Contents("/t/x\\..\\..\\victim/ACDATA.A"), "new");
+  EXPECT_EQ(fs.Contents("/victim/ACDATA.A"), "victim's listing");
+  for (const auto& call : fs.Log()) {
+    EXPECT_TRUE(call.path.starts_with("/t/x\\..\\..\\victim/")) << call.path;
+  }
 }
 
 TEST(ChannelSetOpen, FailingRawModeClosesTheDeviceAgain) {
@@ -499,9 +520,32 @@ TEST(ChannelSetWrite, ADeviceFailureWhileWritingKeepsTheChannelUntilItIsClosed) 
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
 
+// A first cut that the device failed leaves the channel open; it counts as
+// not done, so the shutdown cuts before it writes, and an old listing longer
+// than the new bytes leaves no tail behind them.
+TEST(ChannelSetWrite, ACutThatFailedIsMadeAgainBeforeTheBytesAreWritten) {
+  FakeFileSystem fs;
+  fs.AddFile("/work/ACDATA.A", std::string(6000, 'o'));
+  fs.Fail(FsOperation::CutAtCurrentPosition, FailureKind::NotReady, 1);
+  ChannelSet channels(fs);
+  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+  FileChannel& channel = *channels.Find(2);
+  EXPECT_EQ(RaisedNumberOrZero([&] { PutText(channels, channel, std::string(513, 'n')); }), 71);
+  ASSERT_EQ(channels.Find(2), &channel);
+  EXPECT_TRUE(channel.truncatePending);
+  EXPECT_EQ(fs.Contents("/work/ACDATA.A"), std::string(6000, 'o'));
+  channels.CloseAllChannels();
+  EXPECT_EQ(fs.Contents("/work/ACDATA.A"), std::string(512, 'n'));
+  EXPECT_EQ(fs.CallsOf(FsOperation::CutAtCurrentPosition).size(), 2u);
+  EXPECT_EQ(fs.OpenHandleCount(), 0u);
+}
+
 TEST(ChannelSetClose, FailuresOfClosingRaiseAfterTheChannelIsFreed) {
   const std::vector<std::tuple<FsOperation, FailureKind, int>> cases = {
       {FsOperation::Close, FailureKind::Other, 75},
+      // A close that finds the disk or the quota full (a network file system
+      // writing back) is a full disk, as a short write is.
+      {FsOperation::Close, FailureKind::MediumFull, 61},
       {FsOperation::Close, FailureKind::SharingViolation, 70},
       {FsOperation::Close, FailureKind::NotReady, 71},
       {FsOperation::SeekToEnd, FailureKind::Other, 75},

@@ -59,6 +59,23 @@ TEST(FakeFileSystem, DevicesSwallowOrRefuseWritesAndReadNothing) {
   EXPECT_TRUE(fs.IsRaw(null));
 }
 
+TEST(FakeFileSystem, RelativePathsAreTakenFromTheCurrentDirectory) {
+  FakeFileSystem fs;
+  fs.SetCurrentDirectory("/a/b\\..");
+  fs.AddFile("/a/b\\../F", "here");
+  fs.AddFile("/a/G", "above");
+  fs.Fail(FsOperation::OpenReadOnly, FailureKind::AccessDenied, 0, "/a/H");
+  std::vector<std::uint8_t> buffer(8);
+  const FileHandle here = fs.OpenReadOnly("F").value;
+  EXPECT_EQ(fs.Read(here, buffer).value, 4u);
+  const FileHandle above = fs.OpenReadOnly("../G").value;
+  EXPECT_EQ(fs.Read(above, buffer).value, 5u);
+  EXPECT_EQ(fs.OpenReadOnly("../H").failure, FailureKind::AccessDenied);
+  EXPECT_EQ(fs.OpenReadOnly("/a/b\\../F").failure, FailureKind::None);
+  EXPECT_EQ(fs.CallsOf(FsOperation::OpenReadOnly)[0].path, "/a/b\\../F");
+  EXPECT_EQ(fs.CallsOf(FsOperation::OpenReadOnly)[1].path, "/a/G");
+}
+
 TEST(FakeFileSystem, ScriptedFaultsHitTheChosenOccurrencePathOrCallNumber) {
   FakeFileSystem fs;
   fs.AddFile("/work/A", "0123456789");

@@ -1,7 +1,9 @@
 // Every file-system call of a whole run, made to fail in every way it can
 // fail, one call per run: the run must end with the report of the right
 // error at the right place, leave no handle open and keep in each listing
-// file what was handed to its channel before the failure.
+// file what was handed to its channel before the failure. Runs that start
+// with old listing files longer than the new ones check that no old tail is
+// ever left behind new bytes.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,6 @@ constexpr std::size_t kBlockSize = 512;
 // What a call does in the run: the operation and, for the calls of opening,
 // which step of the opening it is.
 enum class CallRole : std::uint8_t {
-  DirectoryQuery,  // the current directory, while a name is expanded
   InputOpen,
   OutputOpen,    // the first write-only open of a listing
   OutputCreate,  // creating the listing that the first open did not find
@@ -50,7 +51,7 @@ enum class CallRole : std::uint8_t {
   Cut,
   SeekToEnd,
   Close,
-  AnyFileCall,  // rows that hold for every call but the directory query
+  AnyFileCall,  // rows that hold for every call
 };
 
 // Where the failing call's file lies. Until the device query has answered,
@@ -73,10 +74,6 @@ struct Expectation {
 // that finds no file is not a failure (it leads to the creation), so it has
 // no row.
 constexpr Expectation kExpectations[] = {
-    {CallRole::DirectoryQuery, Medium::Either, FailureKind::AccessDenied, 68},
-    {CallRole::DirectoryQuery, Medium::Either, FailureKind::PathNotFound, 68},
-    {CallRole::DirectoryQuery, Medium::Either, FailureKind::Other, 68},
-
     {CallRole::InputOpen, Medium::Disk, FailureKind::FileNotFound, 53},
     {CallRole::InputOpen, Medium::Disk, FailureKind::PathNotFound, 76},
     {CallRole::InputOpen, Medium::Disk, FailureKind::AccessDenied, 75},
@@ -107,6 +104,7 @@ constexpr Expectation kExpectations[] = {
     {CallRole::CreatedClose, Medium::Disk, FailureKind::SharingViolation, 70},
     {CallRole::CreatedClose, Medium::Disk, FailureKind::LockViolation, 70},
     {CallRole::CreatedClose, Medium::Disk, FailureKind::Other, 75},
+    {CallRole::CreatedClose, Medium::Disk, FailureKind::MediumFull, 61},
 
     {CallRole::OutputReopen, Medium::Disk, FailureKind::FileNotFound, 53},
     {CallRole::OutputReopen, Medium::Disk, FailureKind::PathNotFound, 67},
@@ -149,6 +147,8 @@ constexpr Expectation kExpectations[] = {
     {CallRole::Close, Medium::Either, FailureKind::SharingViolation, 70},
     {CallRole::Close, Medium::Either, FailureKind::LockViolation, 70},
     {CallRole::Close, Medium::Either, FailureKind::Other, 75},
+    {CallRole::Close, Medium::Disk, FailureKind::MediumFull, 61},
+    {CallRole::Close, Medium::CharacterDevice, FailureKind::MediumFull, 57},
 
     {CallRole::AnyFileCall, Medium::Disk, FailureKind::WriteProtected, 70},
     {CallRole::AnyFileCall, Medium::Disk, FailureKind::NoSuchUnit, 68},
@@ -207,6 +207,7 @@ struct Listing {
   std::string bytes;          // every byte handed to its channel
   CallSite closeSite;
   std::size_t createIndex = std::string::npos;  // log index of its creation
+  std::size_t cutIndex = std::string::npos;     // log index of its cut to length 0
   std::size_t writeCount = 0;
 };
 
@@ -228,8 +229,12 @@ struct PlannedCall {
 // The clean run of one scenario and its calls, each with its place in the run.
 class RunPlan {
  public:
-  RunPlan(std::string data, std::vector<std::string> devicePaths)
-      : data_(std::move(data)), devicePaths_(std::move(devicePaths)) {
+  // `oldListing`: the bytes that each listing file on disk holds before the
+  // run (none when empty: the files do not exist).
+  RunPlan(std::string data, std::vector<std::string> devicePaths, std::string oldListing)
+      : data_(std::move(data)),
+        devicePaths_(std::move(devicePaths)),
+        oldListing_(std::move(oldListing)) {
     testing::InProcessRun clean(data_);
     Prepare(clean);
     clean.Start();
@@ -258,6 +263,13 @@ class RunPlan {
     for (const std::string& path : devicePaths_) {
       run.files.AddDevice(path, platform::FakeFileSystem::DeviceKind::Null);
     }
+    if (!oldListing_.empty()) {
+      for (const std::string_view path : {"/work/ACDATA.A", "/work/ACDATA.N"}) {
+        if (!IsDevice(std::string(path))) {
+          run.files.AddFile(std::string(path), oldListing_);
+        }
+      }
+    }
   }
 
   const std::string& data() const { return data_; }
@@ -266,6 +278,7 @@ class RunPlan {
   const std::vector<Listing>& listings() const { return listings_; }
   const std::vector<std::string>& files() const { return files_; }
   const std::vector<PlannedCall>& calls() const { return calls_; }
+  const std::string& oldListing() const { return oldListing_; }
 
  private:
   bool IsDevice(const std::string& path) const {
@@ -279,18 +292,6 @@ class RunPlan {
       }
     }
     return -1;
-  }
-
-  // The path that the next open of the log names: the name a directory
-  // query is expanding.
-  std::string NextOpenedPath(std::size_t from) const {
-    for (std::size_t i = from; i < log_.size(); ++i) {
-      if (log_[i].operation == FsOperation::OpenReadOnly ||
-          log_[i].operation == FsOperation::OpenWriteOnly) {
-        return log_[i].path;
-      }
-    }
-    return {};
   }
 
   // The loading reads fields of the form name,code CR LF: the end test
@@ -319,6 +320,9 @@ class RunPlan {
       if (log_[i].operation == FsOperation::Create) {
         listings_[ListingOf(log_[i].path)].createIndex = i;
       }
+      if (log_[i].operation == FsOperation::CutAtCurrentPosition) {
+        listings_[ListingOf(log_[i].path)].cutIndex = i;
+      }
       if (log_[i].operation == FsOperation::Write && ListingOf(log_[i].path) >= 0) {
         ++listings_[ListingOf(log_[i].path)].writeCount;
       }
@@ -334,17 +338,13 @@ class RunPlan {
           log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(i) + 1, [&](const Call& other) {
             return other.operation == call.operation && other.path == call.path;
           }));
-      const std::string path =
-          call.operation == FsOperation::CurrentDirectory ? NextOpenedPath(i) : call.path;
+      const std::string& path = call.path;
       const bool onData = path == kDataPath;
       planned.listing = ListingOf(path);
       const Listing* listing = planned.listing >= 0 ? &listings_[planned.listing] : nullptr;
       planned.site = onData ? call_site::kOpenDataFile : call_site::kOpenListing;
       planned.shown = onData ? 0 : listing->shownFrom;
       switch (call.operation) {
-        case FsOperation::CurrentDirectory:
-          planned.role = CallRole::DirectoryQuery;
-          break;
         case FsOperation::OpenReadOnly:
           planned.role = CallRole::InputOpen;
           break;
@@ -437,6 +437,7 @@ class RunPlan {
 
   std::string data_;
   std::vector<std::string> devicePaths_;
+  std::string oldListing_;
   int status_ = -1;
   std::string output_;
   std::vector<Call> log_;
@@ -453,15 +454,10 @@ struct Injection {
   int error = 0;
 };
 
-bool AllowsDeviceFailures(CallRole role) {
-  return role != CallRole::DirectoryQuery;
-}
-
 std::vector<Injection> InjectionsFor(const PlannedCall& planned) {
   std::vector<Injection> injections;
   for (const Expectation& row : kExpectations) {
-    const bool roleFits = row.role == planned.role ||
-                          (row.role == CallRole::AnyFileCall && AllowsDeviceFailures(planned.role));
+    const bool roleFits = row.role == planned.role || row.role == CallRole::AnyFileCall;
     const bool mediumFits = row.medium == Medium::Either || row.medium == planned.medium;
     if (!roleFits || !mediumFits) {
       continue;
@@ -541,13 +537,27 @@ std::vector<std::string> RunWithFault(const RunPlan& plan, const PlannedCall& pl
     if (listing.isDevice) {
       continue;
     }
-    const bool created = listing.createIndex < planned.index;
-    check(run.files.Exists(listing.path) == created,
-          listing.path + (created ? " missing" : " created"));
-    if (!created) {
-      continue;
-    }
     const bool thisListing = planned.listing == static_cast<int>(i);
+    if (!plan.oldListing().empty()) {
+      // An old file keeps its bytes whole until its cut has been made. A
+      // device failure of the cut itself while the lines are written leaves
+      // the channel open, and the shutdown makes the cut.
+      const bool cutMade = listing.cutIndex < planned.index ||
+                           (listing.cutIndex == planned.index &&
+                            platform::IsDeviceFailure(injection.kind) && !planned.closing);
+      if (!cutMade) {
+        check(run.files.Contents(listing.path) == plan.oldListing(),
+              listing.path + " lost its old bytes before its cut");
+        continue;
+      }
+    } else {
+      const bool created = listing.createIndex < planned.index;
+      check(run.files.Exists(listing.path) == created,
+            listing.path + (created ? " missing" : " created"));
+      if (!created) {
+        continue;
+      }
+    }
     std::size_t expected = thisListing ? planned.handedOver : listing.bytes.size();
     const bool ownWriteFailed =
         thisListing && (planned.role == CallRole::Write || planned.role == CallRole::Cut);
@@ -592,8 +602,9 @@ SweepCount Sweep(const RunPlan& plan) {
   return count;
 }
 
-void SweepScenario(const char* name, std::string data, std::vector<std::string> devicePaths) {
-  const RunPlan plan(std::move(data), std::move(devicePaths));
+void SweepScenario(const char* name, std::string data, std::vector<std::string> devicePaths,
+                   std::string oldListing = {}) {
+  const RunPlan plan(std::move(data), std::move(devicePaths), std::move(oldListing));
   ASSERT_EQ(plan.status(), 0) << "the clean run failed";
   ASSERT_EQ(plan.listings().size(), 2u) << "the clean run shows no two listings";
   for (std::size_t i = 0; i < plan.listings().size(); ++i) {
@@ -620,6 +631,26 @@ TEST(FaultSweep, WorkedRun) {
 
 TEST(FaultSweep, ExampleData) {
   SweepScenario("example data", ReadWholeFile(DIALSORT_EXAMPLES "/AC.DAT"), {});
+}
+
+// Old listing files of 10000 bytes, longer than every new listing here.
+const std::string kOldListing = [] {
+  std::string old;
+  while (old.size() < 10000) {
+    old += "old listing line\r\n";
+  }
+  old.resize(10000);
+  return old;
+}();
+
+TEST(FaultSweep, WorkedRunOverOldListings) {
+  SweepScenario("worked run over old listings", ReadWholeFile(DIALSORT_FIXTURES "/worked-run.dat"),
+                {}, kOldListing);
+}
+
+TEST(FaultSweep, ExampleDataOverOldListings) {
+  SweepScenario("example data over old listings", ReadWholeFile(DIALSORT_EXAMPLES "/AC.DAT"), {},
+                kOldListing);
 }
 
 // The name listing goes to a character device: the device query, raw mode,

@@ -1,7 +1,9 @@
 #include "platform/PosixFileSystem.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -146,7 +148,6 @@ TEST_F(RealFiles, AFileSizeLimitReadsAsAFullDisk) {
 }
 
 TEST_F(RealFiles, TheFileServicesReportWhatTheSystemSays) {
-  EXPECT_EQ(fileSystem_.CurrentDirectory().value, fs::current_path().string());
   WriteFile(directory_ / "F", "keep");
   EXPECT_EQ(fileSystem_.OpenReadOnly((directory_ / "NONE").string()).failure,
             FailureKind::FileNotFound);
@@ -180,6 +181,58 @@ TEST_F(RealFiles, TheFileServicesReportWhatTheSystemSays) {
   EXPECT_EQ(fileSystem_.Write(null.value, two).failure, FailureKind::Other);  // read-only
   EXPECT_TRUE(fileSystem_.Close(null.value).Ok());
   EXPECT_FALSE(fileSystem_.Close(null.value).Ok());
+}
+
+// A listing on a FIFO or a pipe has no length to cut and no end to seek to:
+// its bytes go straight through to the reader, and the channel closes
+// without an error.
+TEST_F(RealFiles, AListingOnAFifoOrAPipeIsWrittenStraightThrough) {
+  ASSERT_EQ(mkfifo("FIFO", 0600), 0);
+  // A reader that is there before the listing is opened, so that the open
+  // does not wait for one.
+  const int reader = open("FIFO", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  // Names reach the file system upper-cased, so the pipe is named by a link.
+  fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), "PIPE");
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("fifo", 2, kDefault, kOutput);
+  channels.OpenChannel("pipe", 3, kDefault, kOutput);
+  const std::string text(600, 'x');
+  for (const int number : {2, 3}) {
+    FileChannel& channel = *channels.Find(number);
+    EXPECT_FALSE(channel.isDevice);
+    channels.PutBytes(channel, text);
+  }
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.CloseAllChannels(); }), 0);
+  for (const int from : {reader, pipeEnds[0]}) {
+    std::string got(1000, '\0');
+    const ssize_t count = read(from, got.data(), got.size());
+    EXPECT_EQ(count, 600);
+    close(from);
+  }
+  close(pipeEnds[1]);
+}
+
+// Names are opened from the current directory as it stands: one whose own
+// name holds backslashes and ".." is no path to anywhere else.
+TEST_F(RealFiles, NamesAreOpenedInTheCurrentDirectoryWhateverItsNameHolds) {
+  fs::create_directories(directory_ / "parent" / "x");
+  fs::create_directories(directory_ / "victim");
+  const fs::path own = directory_ / "parent" / "x\\..\\..\\victim";
+  fs::create_directory(own);
+  WriteFile(own / "AC.DAT", "own");
+  WriteFile(directory_ / "victim" / "AC.DAT", "victim's");
+  fs::current_path(own);
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
+  EXPECT_EQ(channels.NextByte(*channels.Find(1)), 'o');
+  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+  channels.PutBytes(*channels.Find(2), "new");
+  channels.CloseAllChannels();
+  EXPECT_EQ(FileContents(own / "ACDATA.A"), "new");
+  EXPECT_FALSE(fs::exists(directory_ / "victim" / "ACDATA.A"));
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "errors/MessageTable.h"
+#include "fakes/FakeStandardStreams.h"
+
 namespace dialsort {
 namespace {
 
@@ -26,8 +31,40 @@ TEST(Report, FormsByReportedValue) {
       {0x9802, {0x1F4C, 0x0010}, "\r\nOut of memory\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FormatReport(c.value, c.location), c.bytes) << std::hex << c.value;
+    EXPECT_EQ(FormatReport(c.value, c.location).View(), c.bytes) << std::hex << c.value;
   }
+}
+
+// The report is built in fixed room, with no memory to ask for: every
+// reported value's report fits whole, its text and location included.
+TEST(Report, EveryReportFitsItsFixedRoom) {
+  for (unsigned value = 1; value <= 0xFFFF; ++value) {
+    const auto reported = static_cast<std::uint16_t>(value);
+    const std::string_view text = LookupMessage(reported);
+    const FixedText formatted = FormatReport(reported, {0xFFFF, 0xFFFF});
+    const std::string_view report = formatted.View();
+    ASSERT_TRUE(report.starts_with("\r\n" + std::string(text))) << std::hex << value;
+    ASSERT_TRUE(report.ends_with(value < 0x9800 ? "FFFF:FFFF\r\n" : "\r\n")) << std::hex << value;
+  }
+}
+
+TEST(Report, ThePauseWritesItsPromptAndWaitsForOneKey) {
+  platform::FakeStandardStreams streams;
+  ExitPause(streams, false, false);
+  EXPECT_EQ(streams.Output(), "\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(streams.keyWaits, 1u);
+  ExitPause(streams, true, false);
+  ExitPause(streams, false, true);
+  EXPECT_EQ(streams.keyWaits, 1u);
+}
+
+TEST(Report, TheLineForALostStandardOutputNamesTheError) {
+  EXPECT_EQ(FormatOutputLost(ErrorNumber::DiskFull).View(),
+            "dialsort: standard output could not be written: Disk full (error 61)\n");
+  EXPECT_EQ(FormatOutputLost(ErrorNumber::DeviceIoError).View(),
+            "dialsort: standard output could not be written: Device I/O error (error 57)\n");
+  EXPECT_EQ(FormatOutputLost(ErrorNumber::PathFileAccessError).View(),
+            "dialsort: standard output could not be written: Path/File access error (error 75)\n");
 }
 
 }  // namespace

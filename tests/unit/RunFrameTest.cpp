@@ -116,5 +116,56 @@ TEST(RunFrame, ListingFileKeepsWhatWasWrittenBeforeAFailure) {
   EXPECT_EQ(run.files.OpenHandleCount(), 0u);
 }
 
+// Lines lost on standard output (a full disk or device behind it) leave the
+// run as it is, both listings whole, but end it with the status the same
+// failure on a listing gives, and one line on standard error says so.
+TEST(RunFrame, LostStandardOutputEndsWithTheStatusOfTheSameFailureOnAListing) {
+  struct Case {
+    platform::OutputFailure failure;
+    int status;
+    std::string_view line;
+  };
+  const Case cases[] = {
+      {{FailureKind::MediumFull, true}, 61, "Disk full (error 61)"},
+      {{FailureKind::MediumFull, false}, 57, "Device I/O error (error 57)"},
+      {{FailureKind::DeviceFailure, true}, 57, "Device I/O error (error 57)"},
+      {{FailureKind::Other, false}, 75, "Path/File access error (error 75)"},
+  };
+  for (const Case& c : cases) {
+    InProcessRun run(kWorkedRun);
+    run.streams.failOutputFromWrite = 3;
+    run.streams.outputFailure = c.failure;
+    run.Start();
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.streams.Output(),
+              std::string("Sorting by State name\r\n") +
+                  std::string(kNameListing.substr(0, kNameListing.find('\n') + 1)));
+    EXPECT_EQ(run.streams.errorOutput,
+              "dialsort: standard output could not be written: " + std::string(c.line) + "\n");
+    EXPECT_EQ(run.files.Contents("/work/ACDATA.A"), kNameListing);
+    EXPECT_EQ(run.files.Contents("/work/ACDATA.N"), kCodeListing);
+    EXPECT_EQ(run.files.OpenHandleCount(), 0u);
+  }
+}
+
+// A run that reported keeps its report's status (the report itself may be
+// what was lost); the line on standard error comes all the same.
+TEST(RunFrame, ARunThatReportedKeepsItsStatusWhenStandardOutputIsLost) {
+  InProcessRun run("Iowa,319\r\n");
+  run.streams.failOutputFromWrite = 1;
+  run.Start();
+  EXPECT_EQ(run.status, 11);
+  EXPECT_EQ(run.streams.writes.size(), 0u);
+  EXPECT_EQ(run.streams.errorOutput,
+            "dialsort: standard output could not be written: Disk full (error 61)\n");
+}
+
+TEST(RunFrame, NoLineOnStandardErrorWhenNothingWasLost) {
+  InProcessRun run(kWorkedRun);
+  run.Start();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.streams.errorOutput, "");
+}
+
 }  // namespace
 }  // namespace dialsort

@@ -84,5 +84,25 @@ TEST(Text, GrowingAndClearingClaimExactlyTheBytesHeld) {
   EXPECT_EQ(space.Used(), 4u);
 }
 
+// Bytes of the text itself, appended: inline, into its own room, and where
+// the text must grow into new room (which frees the bytes being appended).
+TEST(Text, AppendingBytesOfTheSameTextIsSafe) {
+  StringSpace space;
+  Text text(space, "Iowa");
+  text.Append(space, text.View());
+  EXPECT_EQ(text.View(), "IowaIowa");
+  text.Append(space, text.View());
+  EXPECT_EQ(text.View(), "IowaIowaIowaIowa");
+  text.Append(space, text.View().substr(4, 8));
+  EXPECT_EQ(text.View(), "IowaIowaIowaIowaIowaIowa");
+  text.Append(space, "!");
+  text.Append(space, text.View().substr(0, 1));
+  EXPECT_EQ(text.View(), "IowaIowaIowaIowaIowaIowa!I");
+  // From a room of its own into a larger one.
+  text.Append(space, text.View());
+  EXPECT_EQ(text.View(), "IowaIowaIowaIowaIowaIowa!IIowaIowaIowaIowaIowaIowa!I");
+  EXPECT_EQ(space.Used(), text.Length());
+}
+
 }  // namespace
 }  // namespace dialsort

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Runs the built dialsort with a listing that is no regular file: a FIFO
+# with a reader, and a link to its own standard output while that is a
+# pipe. Such a listing has no length to cut: the listing goes straight
+# through to the reader, and the run ends with status 0.
+set -u
+dialsort="$DIALSORT_BIN_DIR/dialsort"
+source_dir="$DIALSORT_SOURCE_DIR"
+passed=0
+failed=0
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case_faults=0
+note() { echo "  FAIL: $*"; case_faults=$((case_faults + 1)); }
+begin_case() { echo "case: $1"; case_faults=0; }
+end_case() {
+  if [ "$case_faults" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+
+mkdir "$work/clean" && cp "$source_dir/examples/AC.DAT" "$work/clean/"
+(cd "$work/clean" && "$dialsort" >"$work/clean.out" </dev/null 2>/dev/null)
+if [ $? != 0 ] || [ ! -s "$work/clean/ACDATA.A" ] || [ ! -s "$work/clean/ACDATA.N" ]; then
+  echo "FAIL: the plain run does not give the listings this test is built on"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+begin_case "ACDATA.A is a FIFO read by cat"
+dir="$work/fifo"
+mkdir "$dir" && cp "$source_dir/examples/AC.DAT" "$dir/" && mkfifo "$dir/ACDATA.A"
+cat "$dir/ACDATA.A" >"$work/fifo.got" &
+reader=$!
+(cd "$dir" && timeout 60 "$dialsort" >"$work/fifo.out" </dev/null 2>/dev/null)
+status=$?
+wait "$reader"
+[ "$status" = 0 ] || note "exit status $status, expected 0"
+cmp -s "$work/fifo.got" "$work/clean/ACDATA.A" || note "the reader did not get the listing ($(stat -c %s "$work/fifo.got") bytes)"
+[ -p "$dir/ACDATA.A" ] || note "ACDATA.A is no longer a FIFO"
+cmp -s "$dir/ACDATA.N" "$work/clean/ACDATA.N" || note "ACDATA.N is not the listing"
+cmp -s "$work/fifo.out" "$work/clean.out" || note "standard output is not the plain run's"
+end_case
+
+begin_case "ACDATA.A links to /proc/self/fd/1, standard output a pipe"
+dir="$work/pipe"
+mkdir "$dir" && cp "$source_dir/examples/AC.DAT" "$dir/" && ln -s /proc/self/fd/1 "$dir/ACDATA.A"
+(cd "$dir" && timeout 60 "$dialsort" </dev/null 2>/dev/null | cat >"$work/pipe.out"
+ exit "${PIPESTATUS[0]}")
+status=$?
+[ "$status" = 0 ] || note "exit status $status, expected 0"
+# The pipe carries the lines for the screen and, in blocks, the listing.
+expected=$(($(stat -c %s "$work/clean.out") + $(stat -c %s "$work/clean/ACDATA.A")))
+got=$(stat -c %s "$work/pipe.out")
+[ "$got" = "$expected" ] || note "the pipe got $got bytes, expected $expected"
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "  (the order of the pipe's bytes is not checked: python3 is not installed)"
+else
+# Line by line, the screen's copy goes out at once and the listing's in
+# blocks of 512 bytes, as the 513th byte arrives; the rest when it is closed.
+python3 - "$work/clean.out" "$work/clean/ACDATA.A" >"$work/pipe.expected" <<'PY'
+import sys
+shown, listing = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read()
+heading = b"Sorting by State name\r\n"
+out, held = bytearray(heading), bytearray()
+for line in listing.splitlines(keepends=True):
+    out += line
+    for byte in line:
+        if len(held) == 512:
+            out += held
+            held.clear()
+        held.append(byte)
+out += held + shown[len(heading) + len(listing):]
+sys.stdout.buffer.write(out)
+PY
+cmp -s "$work/pipe.out" "$work/pipe.expected" || note "the pipe did not get the screen's lines and the listing in their order"
+fi
+[ -L "$dir/ACDATA.A" ] || note "ACDATA.A is no longer the link"
+cmp -s "$dir/ACDATA.N" "$work/clean/ACDATA.N" || note "ACDATA.N is not the listing"
+end_case
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] || exit 1
+exit 0
