@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "errors/RuntimeError.h"
+#include "textio/Ascii.h"
 #include "textio/NumberGrammar.h"
 
 namespace dialsort {
@@ -16,16 +17,12 @@ namespace {
 constexpr int kEndOfData = ChannelSet::kEndOfData;
 constexpr int kHighestChannel = 255;
 
-constexpr bool IsTextBlank(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n';
-}
-
 // The text value of a text field's collected bytes: after leading blanks, a
 // quoted text runs to the next quote (or the end) and keeps every byte;
 // otherwise the bytes lose their trailing spaces (trailing tabs stay).
 std::string_view TextValue(std::string_view collected) {
   std::size_t start = 0;
-  while (start < collected.size() && IsTextBlank(collected[start])) {
+  while (start < collected.size() && IsLeadingBlank(collected[start])) {
     ++start;
   }
   std::string_view rest = collected.substr(start);
