@@ -3,9 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "errors/RuntimeError.h"
 #include "textio/Ascii.h"
@@ -94,20 +92,10 @@ void FieldReader::BeginFieldRead(int channelNumber) {
   channel_ = channel;
 }
 
-void FieldReader::ReadTextField(Text& destination, int length) {
+void FieldReader::ReadTextField(Text& destination) {
   Collected collected(space_);
   CollectField(FieldKind::Text, collected);
-  const std::string_view value = TextValue(collected.Bytes());
-  Text text;
-  if (length > 0) {
-    // A fixed-length destination: cut, or padded with spaces.
-    std::string fixed(value.substr(0, static_cast<std::size_t>(length)));
-    fixed.resize(static_cast<std::size_t>(length), ' ');
-    text = Text(space_, fixed);
-  } else {
-    text = Text(space_, value);
-  }
-  destination = std::move(text);
+  destination = Text(space_, TextValue(collected.Bytes()));
 }
 
 void FieldReader::ReadNumberField(float& destination) {
