@@ -15,6 +15,7 @@
 #include "tests/unit/NumberGrammarReference.h"
 #include "textio/DecimalScan.h"
 #include "textio/NumberGrammar.h"
+#include "textio/PlainDecimalScan.h"
 
 namespace {
 

@@ -3,16 +3,20 @@
 namespace dialsort {
 
 // Byte classes of data-file text, by byte value alone: no locale and no
-// character set beyond the ASCII digits and letters.
+// character set beyond the ASCII digits and letters. A byte is passed as an
+// int: its value 0 to 255 (a char as it is classifies alike), or kNoByte for
+// "past the end of the bytes", which no class holds and upper-casing leaves.
+
+constexpr int kNoByte = -1;
 
 // Whether the byte is one of the digits '0' to '9'.
-constexpr bool IsDigit(char byte) {
+constexpr bool IsDigit(int byte) {
   return byte >= '0' && byte <= '9';
 }
 
 // The byte with a small letter 'a' to 'z' made a capital; any other byte as it is.
-constexpr char UpperCase(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
+constexpr int UpperCase(int byte) {
+  return byte >= 'a' && byte <= 'z' ? byte - ('a' - 'A') : byte;
 }
 
 // The two sets of blanks in field values, which differ on purpose:
@@ -27,12 +31,12 @@ constexpr char UpperCase(char byte) {
 // blanks are ignored wherever they stand inside a decimal number.
 
 // Whether the byte is a leading blank (see the table above).
-constexpr bool IsLeadingBlank(char byte) {
+constexpr bool IsLeadingBlank(int byte) {
   return byte == ' ' || byte == '\t' || byte == '\n';
 }
 
 // Whether the byte is a number blank (see the table above).
-constexpr bool IsNumberBlank(char byte) {
+constexpr bool IsNumberBlank(int byte) {
   return IsLeadingBlank(byte) || byte == '\r';
 }
 

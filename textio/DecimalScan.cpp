@@ -8,26 +8,25 @@
 namespace dialsort {
 namespace {
 
-// The bytes of the number, read front to back once. Past the end it reads
-// '\0', which ends a number as any byte does that is no digit, blank, point,
-// sign, exponent letter or type mark.
+// The bytes of the number, read front to back once; past the end it reads
+// kNoByte.
 class ByteCursor {
  public:
   explicit ByteCursor(std::string_view bytes)
       : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
   // The byte at the cursor.
-  char Peek() const { return at_ != end_ ? *at_ : '\0'; }
+  int Peek() const { return at_ != end_ ? static_cast<unsigned char>(*at_) : kNoByte; }
   // Moves past the byte at the cursor.
   void Advance() { ++at_; }
   // Moves past a plus or minus at the cursor and tells whether it was a minus.
   bool PassSign() {
-    const char byte = Peek();
+    const int byte = Peek();
     at_ += byte == '+' || byte == '-' ? 1 : 0;
     return byte == '-';
   }
   // Moves past the blanks at the cursor and gives the byte after them.
-  char PeekSkippingBlanks() {
+  int PeekSkippingBlanks() {
     while (at_ != end_ && IsNumberBlank(*at_)) {
       ++at_;
     }
@@ -67,7 +66,7 @@ bool ScanMantissa(ByteCursor& cursor, DecimalScan& scan) {
   bool afterPoint = false;
   bool significant = false;
   bool endedAtSecondPoint = false;
-  for (char byte = cursor.PeekSkippingBlanks();; byte = cursor.PeekSkippingBlanks()) {
+  for (int byte = cursor.PeekSkippingBlanks();; byte = cursor.PeekSkippingBlanks()) {
     if (IsDigit(byte)) {
       scan.hasDigits = true;
       if (!significant) {
@@ -128,7 +127,7 @@ DecimalScan ScanDecimal(std::string_view bytes) {
   cursor.PeekSkippingBlanks();
   scan.negative = cursor.PassSign();
   const bool endedAtSecondPoint = ScanMantissa(cursor, scan);
-  const char letter = UpperCase(cursor.PeekSkippingBlanks());
+  const int letter = UpperCase(cursor.PeekSkippingBlanks());
   if (!endedAtSecondPoint && (letter == 'E' || letter == 'D')) {
     scan.whole = false;
     cursor.Advance();

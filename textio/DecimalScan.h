@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textio/Ascii.h"
+
 namespace dialsort {
 
 // 10^n for n = 0 to 18, each exact in 64 bits: the weights of the digits of
@@ -39,8 +41,8 @@ struct DecimalScan {
   // the first significant digit after it; 0 when there is no significant digit.
   std::int32_t pointPosition = 0;
   std::int32_t exponent = 0;
-  // The byte right after the number, past blanks; '\0' at the end of the bytes.
-  char typeMark = '\0';
+  // The byte right after the number, past blanks; kNoByte at the end.
+  int typeMark = kNoByte;
 
   friend bool operator==(const DecimalScan&, const DecimalScan&) = default;
 };
@@ -49,9 +51,7 @@ struct DecimalScan {
 // blanks and points it holds.
 DecimalScan ScanDecimal(std::string_view bytes);
 
-// The fast scan. Its contract: the same result as the full scan, or it
-// declines (false, the scan left as it was). It reads the usual shape of a
-// number, with no blank inside and no second point, in one straight pass.
-bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan);
+// The fast scan, which gives the same result or declines, is ScanPlainDecimal
+// in PlainDecimalScan.h.
 
 }  // namespace dialsort

@@ -8,6 +8,7 @@
 #include "textio/Ascii.h"
 #include "textio/DecimalScan.h"
 #include "textio/NumberValue.h"
+#include "textio/PlainDecimalScan.h"
 #include "textio/RadixScan.h"
 #include "textio/TypeMark.h"
 

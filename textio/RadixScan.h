@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "textio/Ascii.h"
+
 namespace dialsort {
 
 // What the scan of a number's radix form read: after the ampersand, H for
@@ -13,8 +15,8 @@ struct RadixScan {
   // The digits as an unsigned 32-bit value: each digit adds to the value
   // times the base, modulo 2^32.
   std::uint32_t digits = 0;
-  // The byte right after the digits; '\0' at the end of the bytes.
-  char typeMark = '\0';
+  // The byte right after the digits; kNoByte at the end.
+  int typeMark = kNoByte;
 };
 
 // Reads the radix form from the bytes after its ampersand.

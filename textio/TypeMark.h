@@ -17,7 +17,7 @@ struct MarkedNumber {
 // The type-mark rule: raises 13 "Type mismatch" when the mark is % or & and
 // the number is not whole or its value lies outside the mark's range; every
 // other mark (! and # among them) passes.
-inline void CheckTypeMark(char mark, const MarkedNumber& number) {
+inline void CheckTypeMark(int mark, const MarkedNumber& number) {
   const auto within = [](double value, double lowest, double highest) {
     return value >= lowest && value <= highest;
   };

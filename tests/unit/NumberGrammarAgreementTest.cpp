@@ -18,6 +18,7 @@
 #include "textio/DecimalScan.h"
 #include "textio/Extended.h"
 #include "textio/NumberGrammar.h"
+#include "textio/PlainDecimalScan.h"
 #include "textio/PowersOfTen.h"
 
 namespace dialsort {

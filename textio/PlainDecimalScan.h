@@ -1,3 +1,5 @@
+#pragma once
+
 #include <cstdint>
 #include <string_view>
 
@@ -7,19 +9,19 @@
 
 namespace dialsort {
 
-// The fast scan: the same result as the full scan (ScanDecimal), or it
-// declines. It reads [sign] digits [point digits] [E or D [sign] digits]
+// The fast scan of the decimal form. Its contract: the same result as the
+// full scan (ScanDecimal), or it declines (false, the scan left as it was).
+// It reads [sign] digits [point digits] [E or D [sign] digits]
 // [type mark] in one straight pass, with no test for blanks on each byte, and
 // declines where a blank or a second point stops a run of digits, the two
 // places where the full scan reads on; the caller then has the full scan read
-// the same bytes from the start. Past the end it reads '\0', as the full scan
-// does.
-bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
+// the same bytes from the start.
+inline bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
   constexpr int kSignificandDigits = DecimalScan::kSignificandDigits;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
-  const auto byteAt = [&at, end] { return at != end ? *at : '\0'; };
-  char byte = byteAt();
+  const auto byteAt = [&at, end] { return at != end ? static_cast<unsigned char>(*at) : kNoByte; };
+  int byte = byteAt();
   const bool negative = byte == '-';
   at += byte == '+' || byte == '-' ? 1 : 0;
   std::uint64_t significand = 0;
@@ -68,7 +70,7 @@ bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
   // Digits came before the stop unless all that was read is a sign and a point.
   const bool hasDigits = at - firstDigit > (afterPoint ? 1 : 0);
   std::int32_t exponent = 0;
-  const char letter = UpperCase(byte);
+  const int letter = UpperCase(byte);
   const bool exponentPart = letter == 'E' || letter == 'D';
   if (exponentPart) {
     ++at;
