@@ -1,6 +1,6 @@
-// Number to text: FormatNumber and NumberText against the standard library's
-// shortest std::to_chars and snprintf("%.7G"), per value, on area codes and on
-// random finite singles.
+// Number to text: FormatNumber against the standard library's shortest
+// std::to_chars and snprintf("%.7G"), per value, on area codes and on random
+// finite singles.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -10,7 +10,6 @@
 #include "AllocationCounter.h"
 #include "BenchInputs.h"
 #include "textio/NumberText.h"
-#include "textio/StringSpace.h"
 
 namespace dialsort::bench {
 namespace {
@@ -47,14 +46,6 @@ void BM_FormatNumber(benchmark::State& state) {
   });
 }
 
-void BM_NumberText(benchmark::State& state) {
-  StringSpace space;
-  OverInputs(state, [&space](float value) {
-    Text text = NumberText(space, value);
-    benchmark::DoNotOptimize(text);
-  });
-}
-
 void BM_ToChars(benchmark::State& state) {
   OverInputs(state, [](float value) {
     char buffer[32];
@@ -74,7 +65,6 @@ void BM_SnprintfG7(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FormatNumber)->Arg(0)->Arg(1);
-BENCHMARK(BM_NumberText)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToChars)->Arg(0)->Arg(1);
 BENCHMARK(BM_SnprintfG7)->Arg(0)->Arg(1);
 

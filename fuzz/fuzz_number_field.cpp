@@ -1,6 +1,8 @@
 // The number grammar on arbitrary collected bytes: every input gives a finite
 // single value or raises 6 "Overflow" or 13 "Type mismatch", the same way
-// each time; a field of one to seven plain digits is read exactly.
+// each time and the same way as the exact reference; a field of one to seven
+// plain digits is read exactly; the fast decimal scan gives the full scan's
+// result wherever it does not decline.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -8,9 +10,12 @@
 #include <optional>
 #include <string_view>
 
-#include "fuzz/FuzzCheck.h"
 #include "errors/RuntimeError.h"
+#include "fuzz/FuzzCheck.h"
+#include "tests/unit/NumberGrammarReference.h"
+#include "textio/DecimalScan.h"
 #include "textio/NumberGrammar.h"
+#include "textio/PlainDecimalScan.h"
 
 namespace {
 
@@ -63,6 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const std::optional<float> plain = PlainDigits(bytes)) {
     Require(first.valueBits == std::bit_cast<std::uint32_t>(*plain),
             "plain digits are read exactly");
+  }
+  const dialsort::reference::FieldOutcome exact = dialsort::reference::NumberField(bytes);
+  Require(
+      first.raised == exact.raised && (first.raised != 0 || *first.valueBits == exact.singleBits),
+      "the outcome is the exact reference's");
+  dialsort::DecimalScan fast;
+  if (dialsort::ScanPlainDecimal(bytes, fast)) {
+    Require(fast == dialsort::ScanDecimal(bytes), "the fast scan gives the full scan's result");
   }
   return 0;
 }

@@ -178,18 +178,13 @@ bool FractionRoundsUp(const WideProduct& product, int pointBits) {
 }
 
 // magnitude * 10^tens for tens >= 1, that is for magnitudes below 10^6:
-// significand * 5^tens * 2^(binaryExponent + tens), a whole number or a
-// product of up to 143 bits with a binary point inside it.
+// significand * 5^tens * 2^(binaryExponent + tens), a product of up to 143
+// bits with a binary point inside it. The point is always inside: for a
+// normal single a whole product would be at least 2^23 * 5, beyond the 10^7
+// that the scaled value stays below, and a subnormal one has 149 bits below
+// its point against at most 51 tens.
 SevenDigitCut ScaleUp(const BinaryValue& value, int tens) {
   const int pointBits = -value.binaryExponent - tens;
-  if (value.binaryExponent >= 0) {
-    const auto whole = static_cast<std::uint64_t>(value.significand) << value.binaryExponent;
-    return SevenDigitCut{static_cast<std::uint32_t>(whole * kTenToThe[tens]), false};
-  }
-  if (pointBits <= 0) {
-    const Wide whole = (Wide{value.significand} * kFiveToThe[tens]) << -pointBits;
-    return SevenDigitCut{static_cast<std::uint32_t>(whole), false};
-  }
   const WideProduct product = Multiply(value.significand, kFiveToThe[tens]);
   return SevenDigitCut{static_cast<std::uint32_t>(BitsFrom(product, pointBits)),
                        FractionRoundsUp(product, pointBits)};

@@ -3,11 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "errors/RuntimeError.h"
+#include "textio/Ascii.h"
 #include "textio/NumberGrammar.h"
 
 namespace dialsort {
@@ -15,16 +14,12 @@ namespace {
 
 constexpr int kEndOfData = ChannelSet::kEndOfData;
 
-constexpr bool IsTextBlank(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\n';
-}
-
 // The text value of a text field's collected bytes: after leading blanks, a
 // quoted text runs to the next quote (or the end) and keeps every byte;
 // otherwise the bytes lose their trailing spaces (trailing tabs stay).
 std::string_view TextValue(std::string_view collected) {
   std::size_t start = 0;
-  while (start < collected.size() && IsTextBlank(collected[start])) {
+  while (start < collected.size() && IsLeadingBlank(collected[start])) {
     ++start;
   }
   std::string_view rest = collected.substr(start);
@@ -96,20 +91,10 @@ void FieldReader::BeginFieldRead(int channelNumber) {
   channel_ = channel;
 }
 
-void FieldReader::ReadTextField(Text& destination, int length) {
+void FieldReader::ReadTextField(Text& destination) {
   Collected collected(space_);
   CollectField(FieldKind::Text, collected);
-  const std::string_view value = TextValue(collected.Bytes());
-  Text text;
-  if (length > 0) {
-    // A fixed-length destination: cut, or padded with spaces.
-    std::string fixed(value.substr(0, static_cast<std::size_t>(length)));
-    fixed.resize(static_cast<std::size_t>(length), ' ');
-    text = Text(space_, fixed);
-  } else {
-    text = Text(space_, value);
-  }
-  destination = std::move(text);
+  destination = Text(space_, TextValue(collected.Bytes()));
 }
 
 void FieldReader::ReadNumberField(float& destination) {

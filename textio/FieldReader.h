@@ -19,9 +19,8 @@ class FieldReader {
   // Makes the channel the statement's input: 52 when it is not open (or not a
   // channel number), 62 when it is open for output.
   void BeginFieldRead(int channelNumber);
-  // A text field. Length 0 is a variable-length destination; a fixed length
-  // cuts the text to that length or pads it with spaces.
-  void ReadTextField(Text& destination, int length = 0);
+  // A text field, into a variable-length text.
+  void ReadTextField(Text& destination);
   void ReadNumberField(float& destination);
   // Ends the statement; also how an abandoned statement is ended.
   void EndFieldRead() noexcept { channel_ = nullptr; }

@@ -6,6 +6,7 @@
 
 #include "errors/RuntimeError.h"
 #include "platform/PathLimit.h"
+#include "textio/Ascii.h"
 
 namespace dialsort {
 
@@ -17,10 +18,6 @@ constexpr std::array<std::string_view, 9> kDeviceNames = {"KYBD", "SCRN", "CONS"
 
 // Characters that no file name may contain, besides those below 32.
 constexpr std::string_view kBadCharacters = "\"+,:;<=>[]|";
-
-constexpr char UpperCase(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
 
 constexpr bool IsSeparator(char c) {
   return c == '/' || c == '\\';

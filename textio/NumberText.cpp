@@ -158,8 +158,4 @@ NumberChars FormatNumber(float value) {
   return out;
 }
 
-Text NumberText(StringSpace& space, float value) {
-  return Text(space, FormatNumber(value).View());
-}
-
 }  // namespace dialsort

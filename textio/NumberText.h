@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/Text.h"
-
 namespace dialsort {
 
 // The digits of a number as the listings show them: a sign position, then at
@@ -18,8 +16,5 @@ struct NumberChars {
 };
 
 NumberChars FormatNumber(float value);
-
-// The same as a text value in the string space (14 when it does not fit).
-Text NumberText(StringSpace& space, float value);
 
 }  // namespace dialsort

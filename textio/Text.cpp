@@ -16,10 +16,6 @@ void CheckLength(std::size_t length) {
   }
 }
 
-StringSpace* SpaceOf(const Text& a, const Text& b) {
-  return a.Space() != nullptr ? a.Space() : b.Space();
-}
-
 }  // namespace
 
 Text::Text(StringSpace& space, std::string_view bytes) {
@@ -99,32 +95,11 @@ void Text::Append(StringSpace& space, std::string_view more) {
   length_ = static_cast<std::uint32_t>(length);
 }
 
-Text Join(const Text& a, const Text& b) {
-  CheckLength(a.Length() + b.Length());
-  if (b.Empty()) {
-    return a;
-  }
-  Text joined = a;
-  joined.Append(*SpaceOf(a, b), b.View());
-  return joined;
-}
-
 std::string_view LeftPartView(const Text& text, int count) {
   if (count < 0) {
     Raise(ErrorNumber::IllegalFunctionCall);
   }
   return text.View().substr(0, static_cast<std::size_t>(count));
-}
-
-Text LeftPart(const Text& text, int count) {
-  const std::string_view part = LeftPartView(text, count);
-  if (part.size() == text.Length()) {
-    return text;
-  }
-  if (part.empty()) {
-    return Text();
-  }
-  return Text(*text.Space(), part);
 }
 
 }  // namespace dialsort

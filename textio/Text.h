@@ -43,7 +43,6 @@ class Text {
   bool Empty() const { return length_ == 0; }
   std::string_view View() const { return {Data(), length_}; }
   std::uint8_t At(std::size_t index) const { return static_cast<std::uint8_t>(Data()[index]); }
-  StringSpace* Space() const { return space_; }
 
   // Appends bytes in place (a growing text); same errors as construction.
   void Append(StringSpace& space, std::string_view more);
@@ -71,13 +70,8 @@ class Text {
   } inline_;
 };
 
-// a followed by b; raises 5 when the two lengths add up to more than 32767.
-Text Join(const Text& a, const Text& b);
-
-// The first `count` bytes of a text: a negative count raises 5, 0 gives the
-// empty text, a count past the end gives the whole text.
-Text LeftPart(const Text& text, int count);
-// The same bytes as a view into the text, for appending them elsewhere.
+// The first `count` bytes of a text, as a view into it: a negative count
+// raises 5, 0 gives no bytes, a count past the end gives the whole text.
 std::string_view LeftPartView(const Text& text, int count);
 
 // Text order: byte by byte as unsigned values over the shorter length, then

@@ -23,10 +23,10 @@ struct DataFile {
     channels.OpenChannel("AC.DAT", 1, -1, 1);
   }
 
-  std::string ReadText(int length = 0) {
+  std::string ReadText() {
     Text text;
     reader.BeginFieldRead(1);
-    reader.ReadTextField(text, length);
+    reader.ReadTextField(text);
     reader.EndFieldRead();
     return std::string(text.View());
   }
@@ -217,12 +217,6 @@ TEST(FieldReader, NumberFieldsTakeTheGrammarAndItsErrors) {
   EXPECT_EQ(code, 7.0f);
   file.reader.EndFieldRead();
   EXPECT_EQ(file.ReadNumber(), 77.0f);  // the failed fields were consumed
-}
-
-TEST(FieldReader, FixedLengthDestinationIsCutOrPadded) {
-  DataFile file("ab,abcdefg,");
-  EXPECT_EQ(file.ReadText(5), "ab   ");
-  EXPECT_EQ(file.ReadText(5), "abcde");
 }
 
 }  // namespace

@@ -1,47 +1,117 @@
-// The number grammar and its extended arithmetic against their frozen earlier
-// form (FrozenNumberGrammar.h) over large generated sets: every field must
-// give the same value bits or raise the same error, every operation the same
-// bits.
+// The number grammar and its extended arithmetic against an exact reference
+// (NumberGrammarReference.h) that follows the grammar's rules with whole
+// numbers of any size: every field must give the same value bits or raise
+// the same error, every operation the same bits. The fast decimal scan must
+// give the full scan's result wherever it does not decline.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "errors/RuntimeError.h"
-#include "tests/unit/FrozenNumberGrammar.h"
+#include "tests/unit/NumberGrammarReference.h"
+#include "textio/DecimalScan.h"
 #include "textio/Extended.h"
 #include "textio/NumberGrammar.h"
+#include "textio/PlainDecimalScan.h"
+#include "textio/PowersOfTen.h"
 
 namespace dialsort {
 namespace {
 
-struct Outcome {
-  std::optional<std::uint32_t> valueBits;
-  std::optional<ErrorNumber> raised;
+using reference::Dyadic;
+using reference::FieldOutcome;
+using reference::Natural;
 
-  friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-template <typename Parse>
-Outcome OutcomeOf(Parse parse, std::string_view field) {
+FieldOutcome ProductOutcome(std::string_view field) {
   try {
-    return {std::bit_cast<std::uint32_t>(parse(field)), std::nullopt};
+    return {std::bit_cast<std::uint32_t>(ParseNumberField(field)), 0};
   } catch (const RuntimeError& error) {
-    return {std::nullopt, error.Number()};
+    return {0, static_cast<int>(error.Number())};
   }
 }
 
-std::string Describe(const Outcome& outcome) {
-  if (outcome.raised) {
-    return "error " + std::to_string(static_cast<int>(*outcome.raised));
+std::string Describe(const FieldOutcome& outcome) {
+  if (outcome.raised != 0) {
+    return "error " + std::to_string(outcome.raised);
   }
-  return std::to_string(std::bit_cast<float>(*outcome.valueBits)) + " (bits " +
-         std::to_string(*outcome.valueBits) + ")";
+  return std::to_string(std::bit_cast<float>(outcome.singleBits)) + " (bits " +
+         std::to_string(outcome.singleBits) + ")";
+}
+
+FieldOutcome Gives(float value) {
+  return {std::bit_cast<std::uint32_t>(value), 0};
+}
+FieldOutcome Raises(ErrorNumber number) {
+  return {0, static_cast<int>(number)};
+}
+
+// The worked examples of the grammar: the reference must give each one's
+// stated outcome, and the program the reference's.
+TEST(NumberGrammarAgreement, WorkedExamplesGiveTheirOutcomeInBoth) {
+  struct Example {
+    std::string field;
+    FieldOutcome outcome;
+  };
+  const Example kExamples[] = {
+      {"205", Gives(205)},
+      {"+205", Gives(205)},
+      {"0205", Gives(205)},
+      {"205.0", Gives(205)},
+      {"2.05E2", Gives(205)},
+      {"2.05e+2", Gives(205)},
+      {"20500D-2", Gives(205)},
+      {"205!", Gives(205)},
+      {"205#", Gives(205)},
+      {"205%", Gives(205)},
+      {"2\t05", Gives(205)},
+      {"205-1", Gives(205)},
+      {"abc", Gives(0)},
+      {"", Gives(0)},
+      {"-", Gives(0)},
+      {"E5", Gives(0)},
+      {"-0", Gives(0)},
+      {"-0.0", Gives(0)},
+      {".5", Gives(0.5f)},
+      {"1.5.3", Gives(1.5f)},
+      {"1E", Gives(1)},
+      {"12345678901234567891", Gives(static_cast<float>(12345678901234567890.0))},
+      {"&HFF", Gives(255)},
+      {"&hff", Gives(255)},
+      {"&17", Gives(15)},
+      {"&O17", Gives(15)},
+      {"&HFFFF", Gives(-1)},
+      {"&HFFFF%", Gives(-1)},
+      {"&HFFFF&", Gives(65535)},
+      {"&H10000", Gives(65536)},
+      {"&H10000%", Raises(ErrorNumber::TypeMismatch)},
+      {"&H-1", Gives(-1)},
+      {"&HFFFFFFFF", Gives(-1)},
+      {"&HFFFFFFFF&", Raises(ErrorNumber::TypeMismatch)},
+      {"40000%", Raises(ErrorNumber::TypeMismatch)},
+      {"1.5%", Raises(ErrorNumber::TypeMismatch)},
+      {"40000&", Gives(40000)},
+      {"1.5&", Raises(ErrorNumber::TypeMismatch)},
+      {"1E39", Raises(ErrorNumber::Overflow)},
+      {"1E400", Raises(ErrorNumber::Overflow)},
+      {"1E99999", Raises(ErrorNumber::Overflow)},
+      {"1E-50", Gives(0)},
+      {"1E-400", Gives(0)},
+      {"1E-99999", Gives(0)},
+  };
+  for (const Example& example : kExamples) {
+    const FieldOutcome expected = reference::NumberField(example.field);
+    EXPECT_EQ(expected, example.outcome)
+        << "reference, field \"" << example.field << "\": " << Describe(expected);
+    const FieldOutcome actual = ProductOutcome(example.field);
+    EXPECT_EQ(actual, expected) << "field \"" << example.field << "\": " << Describe(actual)
+                                << ", reference " << Describe(expected);
+  }
 }
 
 // Fields built from the pieces the grammar tells apart, with each piece's
@@ -60,6 +130,8 @@ class FieldMaker {
       AddBoundaryValue(field);
     } else if (form < 24) {
       AddAnyBytes(field);
+    } else if (form < 28) {
+      AddWholeDoubleMidpoint(field);
     } else {
       AddDecimal(field);
     }
@@ -188,6 +260,19 @@ class FieldMaker {
     field.append(text, written.ptr);
   }
 
+  // Whole numbers of 16 to 19 digits at and next to the midpoints between
+  // neighbouring doubles, where the rounding to double decides between them
+  // (an exact tie goes to the even one).
+  void AddWholeDoubleMidpoint(std::string& field) {
+    const double low = 0x1p53 + static_cast<double>(state_ >> 12);
+    Below(2);
+    const double high = std::nextafter(low * (1 << Below(10)), 1e30);
+    const double before = std::nextafter(high, 0.0);
+    const std::uint64_t midpoint = static_cast<std::uint64_t>(before) / 2 +
+                                   static_cast<std::uint64_t>(high) / 2 + Below(3) - 1;
+    field += std::to_string(midpoint);
+  }
+
   void AddRadix(std::string& field) {
     field += '&';
     if (Chance(6)) {
@@ -227,18 +312,71 @@ class FieldMaker {
   std::uint64_t state_ = 0;
 };
 
-TEST(NumberGrammarAgreement, GeneratedFieldsGiveTheFrozenFormsOutcome) {
+TEST(NumberGrammarAgreement, GeneratedFieldsGiveTheReferencesOutcome) {
   constexpr int kFields = 100000;
   FieldMaker maker(20240611);
   int failures = 0;
   for (int i = 0; i < kFields && failures < 20; ++i) {
     const std::string field = maker.Next();
-    const Outcome expected = OutcomeOf(frozen::ParseNumberField, field);
-    const Outcome actual = OutcomeOf(ParseNumberField, field);
+    const FieldOutcome expected = reference::NumberField(field);
+    const FieldOutcome actual = ProductOutcome(field);
     if (actual != expected) {
       ++failures;
-      ADD_FAILURE() << "field \"" << field << "\": " << Describe(actual) << ", frozen form "
+      ADD_FAILURE() << "field \"" << field << "\": " << Describe(actual) << ", reference "
                     << Describe(expected);
+    }
+  }
+}
+
+// The fast scan's contract, over the same kind of fields as the grammar sees
+// them (after the leading blanks): wherever it does not decline it gives the
+// full scan's result. It must take most of them, and decline those with a
+// blank or a second point inside.
+TEST(NumberGrammarAgreement, FastScanGivesTheFullScansResultOrDeclines) {
+  constexpr int kFields = 100000;
+  FieldMaker maker(99);
+  int taken = 0;
+  for (int i = 0; i < kFields; ++i) {
+    std::string field = maker.Next();
+    field.erase(0, field.find_first_not_of(" \t\n"));
+    DecimalScan fast;
+    if (ScanPlainDecimal(field, fast)) {
+      ++taken;
+      ASSERT_EQ(fast, ScanDecimal(field)) << "field \"" << field << "\"";
+    }
+  }
+  EXPECT_GT(taken, kFields / 2);
+  DecimalScan scan;
+  for (const std::string_view declined : {"1 2", "1.5.3", "1E 5", "- 5", "\r5", "1E5 %"}) {
+    EXPECT_FALSE(ScanPlainDecimal(declined, scan)) << declined;
+  }
+}
+
+Dyadic DyadicOf(Extended value) {
+  return {Natural(value.significand), value.exponent - 63};
+}
+
+// A value rounded to 64 bits, as an extended value (top bit set).
+Extended ExtendedOf(const Dyadic& value) {
+  if (value.whole.IsZero()) {
+    return {};
+  }
+  const int length = value.whole.BitLength();
+  const Natural significand =
+      length <= 64 ? value.whole.ShiftedUp(64 - length) : value.whole.ShiftedDown(length - 64);
+  return {significand.ToUint64(), value.Top()};
+}
+
+// Each stored power of ten of the program is the extended value nearest to
+// the exact power, as the reference computes it from whole numbers.
+TEST(NumberGrammarAgreement, StoredPowersOfTenAreTheNearestExtendedValues) {
+  for (int j = 0; j < 3; ++j) {
+    for (int d = 1; d <= 7; ++d) {
+      const int power = d * (1 << (3 * j));
+      EXPECT_EQ(kPowersOfTen[j][d - 1], ExtendedOf(reference::StoredPowerOfTen(power)))
+          << "1e" << power;
+      EXPECT_EQ(kReciprocalPowersOfTen[j][d - 1], ExtendedOf(reference::StoredPowerOfTen(-power)))
+          << "1e-" << power;
     }
   }
 }
@@ -270,21 +408,15 @@ class OperandMaker {
   std::uint64_t state_ = 0;
 };
 
-frozen::Extended Frozen(Extended value) {
-  return {value.significand, value.exponent};
-}
-bool Same(Extended value, frozen::Extended frozenValue) {
-  return value.significand == frozenValue.significand && value.exponent == frozenValue.exponent;
-}
-
-TEST(NumberGrammarAgreement, ExtendedArithmeticGivesTheFrozenFormsBits) {
+// The extended arithmetic against the exact values rounded by the reference.
+TEST(NumberGrammarAgreement, ExtendedArithmeticGivesTheExactlyRoundedBits) {
   constexpr int kOperations = 100000;
   OperandMaker maker(7177);
+  const Dyadic largestDouble{Natural((std::uint64_t{1} << 53) - 1), 971};
   for (int i = 0; i < kOperations; ++i) {
     const std::uint64_t integer =
         i < 2 ? static_cast<std::uint64_t>(i) : maker.Bits() >> maker.Below(64);
-    ASSERT_TRUE(Same(ExtendedFromInteger(integer), frozen::ExtendedFromInteger(integer)))
-        << integer;
+    ASSERT_EQ(ExtendedFromInteger(integer), ExtendedOf({Natural(integer), 0})) << integer;
 
     // Lowest set bits adding up to 62 or 63 put the product's lowest set bit
     // at bit 62 or 63: an exact tie once the product is normalised.
@@ -296,7 +428,7 @@ TEST(NumberGrammarAgreement, ExtendedArithmeticGivesTheFrozenFormsBits) {
                      maker.Below(2000) - 1000};
     const Extended b{tied ? maker.Significand(lowestOfB) : maker.Bits() | OperandMaker::kTop,
                      maker.Below(2000) - 1000};
-    ASSERT_TRUE(Same(Multiply(a, b), frozen::Multiply(Frozen(a), Frozen(b))))
+    ASSERT_EQ(Multiply(a, b), ExtendedOf(reference::RoundToBits(DyadicOf(a) * DyadicOf(b), 64)))
         << std::hex << a.significand << " * " << b.significand;
 
     // Values for the rounding to double: dropped bits exactly half (or one
@@ -313,10 +445,14 @@ TEST(NumberGrammarAgreement, ExtendedArithmeticGivesTheFrozenFormsBits) {
       }
     }
     const Extended value{significand, exponent};
-    ASSERT_EQ(AtLeastLargestDouble(value), frozen::AtLeastLargestDouble(Frozen(value)));
-    if (!AtLeastLargestDouble(value)) {
+    const bool atLeastLargest = DyadicOf(value) >= largestDouble;
+    ASSERT_EQ(AtLeastLargestDouble(value), atLeastLargest)
+        << std::hex << significand << std::dec << " e" << exponent;
+    if (!atLeastLargest) {
+      const Dyadic rounded = reference::RoundToBits(DyadicOf(value), reference::kDouble.bits,
+                                                    reference::kDouble.lowestTwos);
       ASSERT_EQ(std::bit_cast<std::uint64_t>(RoundToDouble(value)),
-                std::bit_cast<std::uint64_t>(frozen::RoundToDouble(Frozen(value))))
+                reference::EncodeBits(rounded, reference::kDouble, false))
           << std::hex << significand << std::dec << " e" << exponent;
     }
   }

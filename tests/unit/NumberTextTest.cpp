@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "errors/RuntimeError.h"
 #include "tests/unit/NumberTextReference.h"
 
 namespace dialsort {
@@ -118,22 +117,6 @@ TEST(NumberText, ExamplesAndEdgeCases) {
     EXPECT_EQ(reference::ReferenceNumberText(example.value), example.text)
         << "reference, bits 0x" << std::hex << std::bit_cast<std::uint32_t>(example.value);
   }
-}
-
-TEST(NumberText, NumberTextClaimsItsBytesInTheStringSpace) {
-  StringSpace space(16);
-  {
-    const Text text = NumberText(space, -12345675.0f);
-    EXPECT_EQ(text.View(), "-1.234568E+07");
-    EXPECT_EQ(space.Used(), 13u);
-    try {
-      NumberText(space, 205.0f);
-      ADD_FAILURE() << "a text beyond the space was made";
-    } catch (const RuntimeError& error) {
-      EXPECT_EQ(error.Number(), ErrorNumber::OutOfStringSpace);
-    }
-  }
-  EXPECT_EQ(space.Used(), 0u);
 }
 
 // Where the decimal exponent or the form changes: every power of ten and of two

@@ -12,24 +12,24 @@ namespace {
 
 using testing::RaisedBy;
 
-TEST(Text, JoinLeftPartAndLengthKeepEveryByte) {
+TEST(Text, LeftPartViewAndLengthKeepEveryByte) {
   StringSpace space;
   const Text name(space, std::string("Io\0wa\xFF", 6));
   const Text pad(space, std::string(21, ' '));
-  const Text filled = Join(name, LeftPart(pad, 18 - static_cast<int>(name.Length())));
-  EXPECT_EQ(filled.Length(), 18u);
-  EXPECT_EQ(filled.View(), std::string("Io\0wa\xFF", 6) + std::string(12, ' '));
-  EXPECT_EQ(LeftPart(pad, 0).Length(), 0u);
-  EXPECT_EQ(LeftPart(pad, 40).Length(), 21u);
+  EXPECT_EQ(name.Length(), 6u);
+  EXPECT_EQ(LeftPartView(name, 6), std::string("Io\0wa\xFF", 6));
+  EXPECT_EQ(LeftPartView(pad, 18 - static_cast<int>(name.Length())), std::string(12, ' '));
+  EXPECT_EQ(LeftPartView(pad, 0).size(), 0u);
+  EXPECT_EQ(LeftPartView(pad, 40).size(), 21u);
 }
 
 TEST(Text, LimitsRaiseIllegalFunctionCall) {
   StringSpace space(1 << 20);
   const Text pad(space, "   ");
-  EXPECT_EQ(RaisedBy([&] { LeftPart(pad, -1); }), ErrorNumber::IllegalFunctionCall);
-  const Text big(space, std::string(Text::kMaxLength, 'x'));
-  EXPECT_EQ(Join(big, Text()).Length(), Text::kMaxLength);
-  EXPECT_EQ(RaisedBy([&] { Join(big, pad); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(RaisedBy([&] { LeftPartView(pad, -1); }), ErrorNumber::IllegalFunctionCall);
+  Text big(space, std::string(Text::kMaxLength, 'x'));
+  EXPECT_EQ(RaisedBy([&] { big.Append(space, "x"); }), ErrorNumber::IllegalFunctionCall);
+  EXPECT_EQ(big.Length(), Text::kMaxLength);
   EXPECT_EQ(RaisedBy([&] { Text(space, std::string(Text::kMaxLength + 1, 'x')); }),
             ErrorNumber::IllegalFunctionCall);
 }

@@ -1,0 +1,48 @@
+#include "textio/RadixScan.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textio/Ascii.h"
+
+namespace dialsort {
+namespace {
+
+// The value of a byte as a digit: 0 to 15 for '0' to '9' and 'A' to 'F' in
+// either case, 16 (no digit of any base) for every other byte.
+std::uint32_t DigitValue(int byte) {
+  if (IsDigit(byte)) {
+    return static_cast<std::uint32_t>(byte - '0');
+  }
+  const int upper = UpperCase(byte);
+  return upper >= 'A' && upper <= 'F' ? static_cast<std::uint32_t>(upper - 'A' + 10) : 16;
+}
+
+}  // namespace
+
+RadixScan ScanRadix(std::string_view afterAmpersand) {
+  std::size_t at = 0;
+  const auto byteAt = [afterAmpersand, &at] {
+    return at < afterAmpersand.size() ? static_cast<unsigned char>(afterAmpersand[at]) : kNoByte;
+  };
+  std::uint32_t base = 8;
+  const int selector = UpperCase(byteAt());
+  if (selector == 'H' || selector == 'O') {
+    base = selector == 'H' ? 16 : 8;
+    ++at;
+  }
+  RadixScan scan;
+  if (byteAt() == '+' || byteAt() == '-') {
+    scan.negative = byteAt() == '-';
+    ++at;
+  }
+  for (std::uint32_t digit = DigitValue(byteAt()); digit < base; digit = DigitValue(byteAt())) {
+    scan.digits = scan.digits * base + digit;
+    ++at;
+  }
+  scan.typeMark = byteAt();
+  return scan;
+}
+
+}  // namespace dialsort
