@@ -40,7 +40,10 @@ inline char32_t DecodeUtf8(std::string_view bytes, std::size_t& at) {
 class ReplayTerminal {
  public:
   ReplayTerminal(int columns, int rows)
-      : columns_(columns), rows_(rows), bottom_(rows), cells_(rows, std::u32string(columns, U' ')) {}
+      : columns_(columns),
+        rows_(rows),
+        bottom_(rows),
+        cells_(rows, std::u32string(columns, U' ')) {}
 
   void Feed(std::string_view bytes) {
     for (char byte : bytes) {

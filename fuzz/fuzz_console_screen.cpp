@@ -106,8 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckModel(screen);
   }
   screen.RestoreConsole();
-  Require(screen.RowText(screen.Rows()) == std::string(static_cast<std::size_t>(screen.Width()), ' '),
-          "only a clear writes to the last row, and it blanks it");
+  Require(
+      screen.RowText(screen.Rows()) == std::string(static_cast<std::size_t>(screen.Width()), ' '),
+      "only a clear writes to the last row, and it blanks it");
 
   // A byte draws at most a tab's eight cells, each with a move and a scroll;
   // a form feed erases each row of the print area.

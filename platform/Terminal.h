@@ -31,8 +31,8 @@ class Terminal {
   virtual std::optional<TerminalSize> Size() = 0;
 
   // The first console operation: the cursor is hidden, attribute 07h (the
-  // terminal's default colours) is selected and rows 1 to screen.rows - 1 become the print area, the only rows
-  // that scroll.
+  // terminal's default colours) is selected and rows 1 to screen.rows - 1 become the print area,
+  // the only rows that scroll.
   virtual void BeginScreen(TerminalSize screen) = 0;
   // Blanks whole rows, firstRow to lastRow.
   virtual void EraseRows(int firstRow, int lastRow) = 0;

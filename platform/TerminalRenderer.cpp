@@ -22,6 +22,13 @@ constexpr std::string_view kIndex =
     "\x1b"
     "D";
 constexpr std::string_view kBell = "\x07";
+// Save and restore the cursor's position (and attributes).
+constexpr std::string_view kSaveCursor =
+    "\x1b"
+    "7";
+constexpr std::string_view kRestoreCursor =
+    "\x1b"
+    "8";
 
 bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
   return a && a->row == b.row && a->column == b.column;
@@ -38,9 +45,9 @@ void TerminalRenderer::BeginScreen(TerminalSize screen) {
   Append("\x1b[1;");
   AppendNumber(screen_.rows - 1);
   Append("r");
-  drawingRedo_ = "\x1b" "7";
+  drawingRedo_ = kSaveCursor;
   drawingRedo_.append(batch_, regionStart, std::string::npos);
-  drawingRedo_ += "\x1b" "8";
+  drawingRedo_ += kRestoreCursor;
   drawingRedo_ += kHideCursor;
   actualCursor_.reset();
   placedCursor_.reset();

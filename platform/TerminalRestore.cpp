@@ -24,8 +24,8 @@ namespace {
 // SIGTRAP, SIGSYS) keep their own handling. The real-time signals, whose
 // default action also ends the process, are added when installing.
 constexpr std::array kEndingSignals = {
-    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT,
+    SIGINT,    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT,
 #ifdef SIGPWR
     SIGPWR,
 #endif
@@ -103,7 +103,8 @@ void WriteWithoutWaiting(int fd, const std::uint8_t* bytes, std::size_t length) 
 void PutTerminalBack() {
   const ScreenState& screen = state.screen;
   if (screen.armed != 0) {
-    WriteWithoutWaiting(screen.fd, screen.undo.data(), std::min(screen.undoLength, kMaxScreenBytes));
+    WriteWithoutWaiting(screen.fd, screen.undo.data(),
+                        std::min(screen.undoLength, kMaxScreenBytes));
   }
   for (auto mode = state.modes.rbegin(); mode != state.modes.rend(); ++mode) {
     if (mode->used != 0) {
@@ -133,7 +134,8 @@ void SetTerminalAgain() {
     if (InBackgroundOf(screen.fd)) {
       inBackground = true;
     } else {
-      WriteWithoutWaiting(screen.fd, screen.redo.data(), std::min(screen.redoLength, kMaxScreenBytes));
+      WriteWithoutWaiting(screen.fd, screen.redo.data(),
+                          std::min(screen.redoLength, kMaxScreenBytes));
     }
   }
   if (!inBackground) {

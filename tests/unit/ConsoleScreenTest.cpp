@@ -215,9 +215,9 @@ TEST(ConsoleScreenCharacter, TabStopsAtTheEndOfTheRow) {
     CellPosition after;
   };
   const std::vector<Case> cases = {
-      {1, 1, {1, 2}},    {1, 2, {2, 2}},    {5, 1, {1, 6}},    {5, 3, {1, 6}},
-      {5, 6, {2, 6}},    {7, 7, {1, 8}},    {8, 1, {1, 9}},    {9, 9, {1, 10}},
-      {9, 10, {2, 9}},   {100, 97, {1, 101}}, {100, 90, {1, 97}},
+      {1, 1, {1, 2}},  {1, 2, {2, 2}},      {5, 1, {1, 6}},     {5, 3, {1, 6}},
+      {5, 6, {2, 6}},  {7, 7, {1, 8}},      {8, 1, {1, 9}},     {9, 9, {1, 10}},
+      {9, 10, {2, 9}}, {100, 97, {1, 101}}, {100, 90, {1, 97}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "width " << c.width << " from " << c.startColumn);

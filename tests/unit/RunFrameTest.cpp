@@ -87,9 +87,9 @@ TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForegrou
     bool inBackground;
     std::size_t pauses;
   };
-  for (const Case c : {Case{true, true, false, 1}, Case{false, true, false, 0},
-                       Case{true, false, false, 0}, Case{false, false, false, 0},
-                       Case{true, true, true, 0}}) {
+  for (const Case c :
+       {Case{true, true, false, 1}, Case{false, true, false, 0}, Case{true, false, false, 0},
+        Case{false, false, false, 0}, Case{true, true, true, 0}}) {
     platform::FakeFileSystem files;
     platform::FakeStandardStreams streams;
     streams.inputIsTerminal = c.inputTerminal;

@@ -166,7 +166,10 @@ TEST(TerminalRenderer, TheFirstOperationHidesTheCursorAndSetsThePrintArea) {
   EXPECT_TRUE(d.screen.CursorHidden());
   EXPECT_TRUE(d.device.restoreNeeded);
   EXPECT_EQ(d.device.undoBytes, TerminalRenderer::kRestoreSequence);
-  EXPECT_EQ(d.device.redoBytes, "\x1b" "7\x1b[1;24r\x1b" "8\x1b[?25l");
+  EXPECT_EQ(d.device.redoBytes,
+            "\x1b"
+            "7\x1b[1;24r\x1b"
+            "8\x1b[?25l");
 }
 
 TEST(TerminalRenderer, NoColourButTheTerminalsDefaultIsEverSelected) {
