@@ -47,13 +47,10 @@ class TerminalRenderer final : public Terminal {
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
 
-  // The bytes gathered since the last Flush.
-  std::string_view Pending() const { return batch_; }
+ private:
   // What sets the terminal's drawing state again after a stop, without
   // moving the cursor; empty while the terminal is as found.
   std::string_view RedoSequence() const;
-
- private:
   void MoveTo(CellPosition at);
   void UpdateRestore(bool beforeBatch);
   void Append(std::string_view bytes) { batch_.append(bytes); }
