@@ -8,8 +8,8 @@
 
 namespace dialsort::platform {
 
-// A terminal for tests: a scripted size and cursor, every write kept as it
-// was made, and whether restoring is armed.
+// A terminal for tests: a scripted size, every write kept as it was made,
+// and what a stop or an abrupt end would put back.
 //
 //   FakeTerminalDevice device;
 //   device.size = TerminalSize{80, 25};
@@ -19,11 +19,11 @@ namespace dialsort::platform {
 class FakeTerminalDevice final : public TerminalDevice {
  public:
   std::optional<TerminalSize> size;
-  std::optional<CellPosition> cursor;
 
   std::vector<std::string> writes;
   bool restoreNeeded = false;
-  std::string restoreBytes;
+  std::string undoBytes;
+  std::string redoBytes;
 
   std::string Output() const {
     std::string all;
@@ -34,13 +34,18 @@ class FakeTerminalDevice final : public TerminalDevice {
   }
 
   std::optional<TerminalSize> Size() override { return size; }
-  std::optional<CellPosition> CursorPosition() override { return cursor; }
   void Write(std::span<const std::uint8_t> bytes) override {
     writes.emplace_back(bytes.begin(), bytes.end());
   }
-  void SetRestoreNeeded(bool needed, std::span<const std::uint8_t> bytes) override {
-    restoreNeeded = needed;
-    restoreBytes.assign(bytes.begin(), bytes.end());
+  void ArmRestore(std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) override {
+    restoreNeeded = true;
+    undoBytes.assign(undo.begin(), undo.end());
+    redoBytes.assign(redo.begin(), redo.end());
+  }
+  void DisarmRestore() override {
+    restoreNeeded = false;
+    undoBytes.clear();
+    redoBytes.clear();
   }
 };
 

@@ -73,7 +73,9 @@ class RunFrame {
   int Shutdown() {
     while (!Guarded([&] { channels_.CloseAllChannels(); })) {
     }
-    if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp)) {
+    // A run in the background of its terminal may not read it: no pause.
+    if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp) &&
+        !os_.inBackground) {
       ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
     }
     RestoreConsole();

@@ -4,12 +4,11 @@
 
 namespace dialsort::platform {
 
-// The screen of a process without a terminal: it cannot tell its size or
-// cursor and shows nothing.
+// The screen of a process without a terminal: it cannot tell its size and
+// shows nothing.
 class NoTerminal final : public Terminal {
  public:
   std::optional<TerminalSize> Size() override { return std::nullopt; }
-  std::optional<CellPosition> CursorPosition() override { return std::nullopt; }
   void BeginScreen(TerminalSize) override {}
   void EraseRows(int, int) override {}
   void ScrollPrintAreaUp() override {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ErrnoMapping.h"
+#include "platform/TerminalRestore.h"
 #include "platform/WriteAll.h"
 
 namespace dialsort::platform {
@@ -26,6 +27,7 @@ constexpr mode_t kNormalFileMode = 0666;
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& [handle, mode] : savedTerminalModes_) {
+    terminal_restore::ForgetMode(handle);
     tcsetattr(handle, TCSANOW, &mode);
   }
 }
@@ -148,11 +150,14 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
   }
   termios raw = mode;
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // A signal that ends or stops the process puts the mode back too.
+  terminal_restore::RememberMode(handle, mode, raw);
   int result = -1;
   do {
     result = tcsetattr(handle, TCSANOW, &raw);
   } while (result < 0 && errno == EINTR);
   if (result < 0) {
+    terminal_restore::ForgetMode(handle);
     return FailedWithErrno<Unit>(ErrnoContext::Other);
   }
   savedTerminalModes_.try_emplace(handle, mode);
@@ -162,6 +167,7 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
 void PosixFileSystem::RestoreTerminal(FileHandle handle) {
   const auto saved = savedTerminalModes_.find(handle);
   if (saved != savedTerminalModes_.end()) {
+    terminal_restore::ForgetMode(handle);
     tcsetattr(handle, TCSANOW, &saved->second);
     savedTerminalModes_.erase(saved);
   }

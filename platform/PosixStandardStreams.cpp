@@ -1,5 +1,6 @@
 #include "platform/PosixStandardStreams.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,28 @@
 #include "platform/WriteAll.h"
 
 namespace dialsort::platform {
+namespace {
+
+// Reads one byte; a descriptor that is non-blocking (set so by whoever shares
+// it) is waited for with poll until the byte comes. Returns at the end of
+// input or on a failure as well.
+void ReadOneByte(int fd) {
+  unsigned char key = 0;
+  for (;;) {
+    const ssize_t count = ::read(fd, &key, 1);
+    if (count >= 0) {
+      return;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd readable{fd, POLLIN, 0};
+      ::poll(&readable, 1, -1);
+    } else if (errno != EINTR) {
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 bool PosixStandardStreams::IsTerminal(Stream stream) {
   return ::isatty(stream == Stream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
@@ -36,26 +59,24 @@ void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
 }
 
 void PosixStandardStreams::WaitForKey() {
-  termios original{};
-  if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &original) != 0) {
+  termios found{};
+  if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &found) != 0) {
     return;
   }
-  terminal_restore::SaveMode(STDIN_FILENO, original);
   // Keys typed before the pause do not count.
   ::tcflush(STDIN_FILENO, TCIFLUSH);
-  termios raw = original;
+  termios raw = found;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  terminal_restore::RememberMode(STDIN_FILENO, found, raw);
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    unsigned char key = 0;
-    while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
-    }
+    ReadOneByte(STDIN_FILENO);
     // The rest of a key that sends a sequence (an arrow key) goes with it.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &original);
   }
-  terminal_restore::ForgetMode();
+  terminal_restore::ForgetMode(STDIN_FILENO);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &found);
 }
 
 }  // namespace dialsort::platform

@@ -20,20 +20,19 @@ struct CellPosition {
 
 // The screen operations through which the console mirrors its screen model
 // onto a real terminal. Operations gather until Flush, which hands them to the
-// terminal at once. Every character cell is shown with attribute 07h (light
-// grey on black); the characters are bytes of the PC character set.
+// terminal at once. Every character cell is shown with attribute 07h, the
+// normal attribute, in the terminal's own default colours; the characters are
+// bytes of the PC character set.
 class Terminal {
  public:
   virtual ~Terminal() = default;
 
   // The terminal's size, when it can tell.
   virtual std::optional<TerminalSize> Size() = 0;
-  // Where the terminal's cursor stands, when it can tell.
-  virtual std::optional<CellPosition> CursorPosition() = 0;
 
-  // The first console operation: the cursor is hidden, attribute 07h is
-  // selected and rows 1 to screen.rows - 1 become the print area, the only rows
-  // that scroll.
+  // The first console operation: the cursor is hidden, attribute 07h (the
+  // terminal's default colours) is selected and rows 1 to screen.rows - 1 become the print area,
+  // the only rows that scroll.
   virtual void BeginScreen(TerminalSize screen) = 0;
   // Blanks whole rows, firstRow to lastRow.
   virtual void EraseRows(int firstRow, int lastRow) = 0;

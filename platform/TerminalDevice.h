@@ -14,13 +14,17 @@ class TerminalDevice {
   virtual ~TerminalDevice() = default;
 
   virtual std::optional<TerminalSize> Size() = 0;
-  virtual std::optional<CellPosition> CursorPosition() = 0;
-  // Hands the bytes to the terminal in one call; what it cannot take is lost.
+  // Hands every byte to the terminal, waiting while it takes them; what it
+  // refuses is lost without an error.
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
-  // Whether the terminal now holds state (a scrolling region, a hidden cursor)
-  // that must be put back if the process ends abruptly; `restoreBytes` put it
-  // back from wherever the cursor stands.
-  virtual void SetRestoreNeeded(bool needed, std::span<const std::uint8_t> restoreBytes) = 0;
+  // The terminal now holds state (a scrolling region, a hidden cursor) that
+  // must be put back if the process ends or stops abruptly: `undo` puts it
+  // back from wherever the cursor stands, and `redo` sets it again, without
+  // moving the cursor, when a stopped process continues.
+  virtual void ArmRestore(std::span<const std::uint8_t> undo,
+                          std::span<const std::uint8_t> redo) = 0;
+  // The terminal is as it was found again: nothing to put back.
+  virtual void DisarmRestore() = 0;
 };
 
 }  // namespace dialsort::platform

@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
-// Attribute 07h: light grey (37) on black (40).
-constexpr std::string_view kGreyOnBlack = "\x1b[0;37;40m";
+// Attribute 07h, the normal attribute, is the terminal's default colours.
 constexpr std::string_view kDefaultAttributes = "\x1b[0m";
 constexpr std::string_view kWholeScreenScrolls = "\x1b[r";
 constexpr std::string_view kEraseDisplay = "\x1b[2J";
@@ -23,6 +22,13 @@ constexpr std::string_view kIndex =
     "\x1b"
     "D";
 constexpr std::string_view kBell = "\x07";
+// Save and restore the cursor's position (and attributes).
+constexpr std::string_view kSaveCursor =
+    "\x1b"
+    "7";
+constexpr std::string_view kRestoreCursor =
+    "\x1b"
+    "8";
 
 bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
   return a && a->row == b.row && a->column == b.column;
@@ -33,11 +39,16 @@ bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
 void TerminalRenderer::BeginScreen(TerminalSize screen) {
   screen_ = screen;
   Append(kHideCursor);
-  Append(kGreyOnBlack);
+  Append(kDefaultAttributes);
   // Setting the region also moves the cursor (home, on most terminals).
+  const std::size_t regionStart = batch_.size();
   Append("\x1b[1;");
   AppendNumber(screen_.rows - 1);
   Append("r");
+  drawingRedo_ = kSaveCursor;
+  drawingRedo_.append(batch_, regionStart, std::string::npos);
+  drawingRedo_ += kRestoreCursor;
+  drawingRedo_ += kHideCursor;
   actualCursor_.reset();
   placedCursor_.reset();
   drawing_ = true;
@@ -119,18 +130,34 @@ void TerminalRenderer::Flush() {
   if (drawing_ && placedCursor_) {
     MoveTo(*placedCursor_);
   }
-  const bool altered = drawing_ || released_;
-  if (altered && !restoreArmed_) {
-    device_.SetRestoreNeeded(true, AsBytes(kRestoreSequence));
-    restoreArmed_ = true;
-  }
+  UpdateRestore(true);
   if (!batch_.empty()) {
     device_.Write(AsBytes(batch_));
     batch_.clear();
   }
-  if (!altered && restoreArmed_) {
-    device_.SetRestoreNeeded(false, {});
-    restoreArmed_ = false;
+  UpdateRestore(false);
+}
+
+std::string_view TerminalRenderer::RedoSequence() const {
+  if (drawing_) {
+    return drawingRedo_;
+  }
+  return released_ ? kHideCursor : std::string_view();
+}
+
+// Armed before a batch that changes the terminal, disarmed after the batch
+// that puts it back, so that a signal in between always finds it put back.
+void TerminalRenderer::UpdateRestore(bool beforeBatch) {
+  const std::string_view redo = RedoSequence();
+  if (redo == armedRedo_) {
+    return;
+  }
+  if (!redo.empty() && beforeBatch) {
+    device_.ArmRestore(AsBytes(kRestoreSequence), AsBytes(redo));
+    armedRedo_ = redo;
+  } else if (redo.empty() && !beforeBatch) {
+    device_.DisarmRestore();
+    armedRedo_.clear();
   }
 }
 

@@ -13,7 +13,8 @@ namespace dialsort::platform {
 
 // Draws the console's screen on a terminal that understands ECMA-48 control
 // sequences: the print area is the terminal's scrolling region, attribute 07h
-// is light grey on black, and every character byte is shown as its glyph of
+// is the terminal's default colours (the normal attribute, so that the screen
+// looks like the user's terminal), and every character byte is shown as its glyph of
 // the PC character set in UTF-8, so no byte of the text ever reaches the
 // terminal as a control code. The only bytes below 32 that it sends are the
 // ones of its own sequences and the bell.
@@ -24,17 +25,17 @@ namespace dialsort::platform {
 class TerminalRenderer final : public Terminal {
  public:
   // Puts the scrolling region, the attributes and the cursor back from
-  // wherever the cursor stands, without moving it (save cursor, reset the
-  // region, restore cursor, reset attributes, show cursor).
+  // wherever the cursor stands, without moving it: cancel (ends a control
+  // sequence that a signal cut in half), save cursor, reset the region,
+  // restore cursor, reset attributes, show cursor.
   static constexpr std::string_view kRestoreSequence =
-      "\x1b"
+      "\x18\x1b"
       "7\x1b[r\x1b"
       "8\x1b[0m\x1b[?25h";
 
   explicit TerminalRenderer(TerminalDevice& device) : device_(device) {}
 
   std::optional<TerminalSize> Size() override { return device_.Size(); }
-  std::optional<CellPosition> CursorPosition() override { return device_.CursorPosition(); }
 
   void BeginScreen(TerminalSize screen) override;
   void EraseRows(int firstRow, int lastRow) override;
@@ -46,11 +47,12 @@ class TerminalRenderer final : public Terminal {
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
 
-  // The bytes gathered since the last Flush.
-  std::string_view Pending() const { return batch_; }
-
  private:
+  // What sets the terminal's drawing state again after a stop, without
+  // moving the cursor; empty while the terminal is as found.
+  std::string_view RedoSequence() const;
   void MoveTo(CellPosition at);
+  void UpdateRestore(bool beforeBatch);
   void Append(std::string_view bytes) { batch_.append(bytes); }
   void AppendNumber(int value);
 
@@ -64,7 +66,11 @@ class TerminalRenderer final : public Terminal {
   std::optional<CellPosition> placedCursor_;
   bool drawing_ = false;   // scrolling region set and cursor hidden
   bool released_ = false;  // region given back for a report, cursor still hidden
-  bool restoreArmed_ = false;
+  // The redo sequence last handed to the device; empty while disarmed.
+  std::string armedRedo_;
+  // The redo sequence of the drawing state: hide the cursor and set the print
+  // area again, around a save and restore of the cursor.
+  std::string drawingRedo_;
 };
 
 }  // namespace dialsort::platform

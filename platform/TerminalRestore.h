@@ -2,36 +2,57 @@
 
 #include <termios.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace dialsort::platform {
 
-// Puts the terminal back when the process is ended by SIGINT, SIGTERM or
-// SIGHUP while the console has changed it: the screen's restore bytes are
-// written and a saved terminal mode is set again, then the process ends by the
-// same signal with its default action. The handler only uses what is prepared
-// here beforehand (a copy of the bytes, the saved mode), write(2) and
-// tcsetattr(3), so it is safe in a signal handler.
+// Puts the terminal back when a signal ends or stops the process while the
+// console, the pause or a terminal channel has changed it, and sets it again
+// when a stopped process continues in the foreground.
+//
+// - A signal whose default action ends the process: the screen's undo bytes
+//   are written, every changed terminal mode is set back as found, then the
+//   process ends by the same signal with its default action.
+// - SIGTSTP, SIGTTIN, SIGTTOU: the same restore, then the process stops by
+//   the default action of that signal.
+// - On continuing (after such a stop, or on SIGCONT), in the foreground of
+//   the terminal: the changed modes and the screen's redo bytes are set again.
+//
+// The handlers only use what is prepared here beforehand (copies of the bytes
+// and the modes in fixed tables) and calls that are safe in a signal handler
+// (write, fcntl, tcsetattr, tcgetpgrp, sigaction). They never wait for a
+// terminal: bytes it does not take at once are dropped, and modes are set
+// without waiting for output to drain.
 namespace terminal_restore {
 
 // Installs the handlers; a signal that is ignored at that moment stays
 // ignored. Called once by the process's set-up.
 void InstallHandlers();
 
-// The longest screen restore sequence that can be armed.
-inline constexpr std::size_t kMaxRestoreBytes = 64;
+// The longest undo or redo sequence that can be armed.
+inline constexpr std::size_t kMaxScreenBytes = 64;
 
-// From now on, a fatal signal writes `bytes` (at most kMaxRestoreBytes) to fd.
-void ArmScreen(int fd, std::span<const std::uint8_t> bytes);
+// From now on, a signal that ends or stops the process writes `undo` to fd
+// first, and continuing writes `redo` (each at most kMaxScreenBytes).
+void ArmScreen(int fd, std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo);
 void DisarmScreen();
-bool ScreenArmed();
-// Writes the armed bytes now and disarms (an end without RestoreConsole).
+// Writes the armed undo bytes now, waiting for the terminal as any write does,
+// and disarms: an end without the console's own restore.
 void RestoreScreenNow();
 
-// From now on, a fatal signal sets `mode` on fd again.
-void SaveMode(int fd, const termios& mode);
-void ForgetMode();
+// How many terminal modes can be remembered at once (the pause and a few
+// terminal channels).
+inline constexpr std::size_t kMaxModes = 8;
+
+// The process has set `changed` on the terminal fd, which it found in mode
+// `found`: from now on a signal that ends or stops the process sets `found`
+// again, and continuing sets `changed`. False when the table is full.
+bool RememberMode(int fd, const termios& found, const termios& changed);
+// The mode of fd is being put back by the process itself: nothing more to
+// restore or set again for it.
+void ForgetMode(int fd);
 
 }  // namespace terminal_restore
 }  // namespace dialsort::platform

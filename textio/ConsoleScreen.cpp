@@ -45,17 +45,10 @@ void ConsoleScreen::ConsoleStart() {
     size.rows = std::min(reported->rows, kMaxRows);
   }
   Resize(size);
-
+  // The terminal's cursor is not asked for: the first step of every run
+  // clears the screen, and asking would read what the user typed ahead.
   cursorRow_ = 1;
   cursorColumn_ = 1;
-  if (const auto cursor = terminal_.CursorPosition()) {
-    cursorRow_ = std::clamp(cursor->row, 1, rows_);
-    cursorColumn_ = std::clamp(cursor->column, 1, width_);
-  }
-  scrollBeforeFirstOperation_ = cursorRow_ == rows_;
-  if (scrollBeforeFirstOperation_) {
-    cursorRow_ = PrintAreaBottom();
-  }
 }
 
 void ConsoleScreen::ClearScreen() {
@@ -102,9 +95,11 @@ void ConsoleScreen::ConsoleWriteChar(std::uint8_t character) {
       terminal_.Bell();
       break;
     case kTab:
+      // Spaces up to the next tab stop or the end of the row, whichever
+      // comes first; on a row narrower than a tab stop a tab ends at its end.
       do {
         Show(' ');
-      } while ((cursorColumn_ - 1) % kTabStop != 0);
+      } while ((cursorColumn_ - 1) % kTabStop != 0 && cursorColumn_ <= width_);
       break;
     case kLineFeed:
     case kCarriageReturn:
@@ -201,11 +196,6 @@ void ConsoleScreen::BeginOperation() {
     terminal_.BeginScreen({width_, rows_});
     state_ = TerminalState::Drawing;
   }
-  if (scrollBeforeFirstOperation_) {
-    scrollBeforeFirstOperation_ = false;
-    ScrollPrintArea();
-    PlaceTerminalCursor();
-  }
 }
 
 void ConsoleScreen::Show(std::uint8_t character) {
@@ -219,7 +209,6 @@ void ConsoleScreen::Show(std::uint8_t character) {
 
 void ConsoleScreen::NewLine() {
   cursorColumn_ = 1;
-  cursorRow_ = std::min(cursorRow_, PrintAreaBottom());
   if (cursorRow_ == PrintAreaBottom()) {
     ScrollPrintArea();
   } else {

@@ -23,7 +23,8 @@ struct ScreenCell {
 // drawing to the terminal in one flush.
 class ConsoleScreen {
  public:
-  // Light grey on black, for every character written and every cell blanked.
+  // The normal attribute (light grey on black, shown in the terminal's own
+  // colours), for every character written and every cell blanked.
   static constexpr std::uint8_t kAttribute = 0x07;
   // The standard text mode; also the size when the terminal cannot tell.
   static constexpr platform::TerminalSize kStandardSize{80, 25};
@@ -37,9 +38,7 @@ class ConsoleScreen {
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
 
-  // Takes the size and the cursor from the terminal. A cursor on the last row
-  // moves to the row above, and the print area scrolls up by one row just
-  // before the first console operation, so that output starts on an empty row.
+  // Takes the size from the terminal; the cursor starts at row 1, column 1.
   void ConsoleStart();
   // Blanks every cell, the last row included; the cursor goes to row 1,
   // column 1.
@@ -93,7 +92,6 @@ class ConsoleScreen {
   int rows_ = kStandardSize.rows;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  bool scrollBeforeFirstOperation_ = false;
   TerminalState state_ = TerminalState::Untouched;
   std::vector<ScreenCell> cells_;
 };

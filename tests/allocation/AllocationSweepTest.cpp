@@ -168,16 +168,17 @@ class ExemptDevice final : public platform::TerminalDevice {
  public:
   explicit ExemptDevice(platform::TerminalDevice& inner) : inner_(inner) {}
   std::optional<platform::TerminalSize> Size() override { return inner_.Size(); }
-  std::optional<platform::CellPosition> CursorPosition() override {
-    return inner_.CursorPosition();
-  }
   void Write(std::span<const std::uint8_t> bytes) override {
     const Exempt exempt;
     inner_.Write(bytes);
   }
-  void SetRestoreNeeded(bool needed, std::span<const std::uint8_t> restoreBytes) override {
+  void ArmRestore(std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) override {
     const Exempt exempt;
-    inner_.SetRestoreNeeded(needed, restoreBytes);
+    inner_.ArmRestore(undo, redo);
+  }
+  void DisarmRestore() override {
+    const Exempt exempt;
+    inner_.DisarmRestore();
   }
 
  private:
@@ -196,7 +197,6 @@ struct SweepRun {
 
   SweepRun(std::string_view data, Screen screen) : run(data, screen == Screen::Interactive) {
     device.size = platform::TerminalSize{80, 25};
-    device.cursor = platform::CellPosition{1, 1};
     withTerminal = screen != Screen::NoTerminal;
   }
 
@@ -247,7 +247,7 @@ void Sweep(const char* name, const std::string& data, Screen screen, bool persis
       // With no memory left at all the console may not get to put the
       // terminal back itself; the bytes armed for an abrupt end are then
       // written when the terminal is let go at the process's end.
-      EXPECT_EQ(run.device.restoreBytes, platform::TerminalRenderer::kRestoreSequence);
+      EXPECT_EQ(run.device.undoBytes, platform::TerminalRenderer::kRestoreSequence);
       EXPECT_EQ(run.run.status, 7);
       ++leftToTheEnd;
     } else {

@@ -24,8 +24,9 @@
 
 #include "fakes/FakeFileSystem.h"
 #include "platform/Cp437.h"
+#include "platform/Foreground.h"
+#include "platform/PosixScreen.h"
 #include "platform/PosixStandardStreams.h"
-#include "platform/PosixTerminal.h"
 #include "platform/ProcessSetup.h"
 #include "textio/ChannelSet.h"
 #include "textio/Console.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
   }
 
   platform::PrepareProcess();
-  auto screen = platform::PosixScreen::Open();
+  auto screen = platform::PosixScreen::Open(platform::InBackgroundOfTerminal());
   platform::PosixStandardStreams streams;
   platform::FakeFileSystem files;
   ChannelSet channels(files);

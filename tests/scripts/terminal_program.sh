@@ -1,8 +1,8 @@
 # dialsort on a real terminal: a tmux pane of 80 x 25 runs the program and the
 # pane is read back. The final screen of a normal run, the report and the pause
-# after a failure, hostile bytes in the data file, and the process ended by
-# SIGINT, SIGTERM or SIGHUP during a run and during the pause: the terminal is
-# always left as it was found.
+# after a failure, hostile bytes in the data file, the process ended by
+# SIGINT, SIGTERM or SIGHUP during a run and during the pause, a pane of 5
+# columns, and Ctrl-Z then fg: the terminal is always left as it was found.
 set -u
 
 dialsort="$DIALSORT_BIN_DIR/dialsort"
@@ -133,6 +133,49 @@ wait_for "$work/done"
 check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "background: status '$(cat "$work/status" 2>/dev/null)'"
 check '[[ "$(row 1)" == KEPT* ]]' "background: the screen was drawn on: '$(row 1)'"
 check '[ "$(wc -l <"$work/background/ACDATA.N")" = 3 ]' "background: ACDATA.N incomplete"
+
+# 6. A pane of 5 columns and a data file whose names hold tabs: a tab ends at
+#    the end of the narrow row, the run ends and the cursor is shown.
+mkdir -p "$work/narrow"
+printf '"\tAla\tbama\t",205\r\n"A\tl\ta\ts\tk\ta",907\r\n"Colorado",303\r\n' >"$work/narrow/AC.DAT"
+rm -f "$work/pid" "$work/status"
+start_pane "cd \"$work/narrow\"
+$run_program" 5 25
+wait_for "$work/done"
+check '[ "$(pane_value "#{pane_width}")" = 5 ]' "narrow: the pane is $(pane_value '#{pane_width}') columns wide"
+check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "narrow: status '$(cat "$work/status" 2>/dev/null)'"
+check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "narrow: the cursor is hidden afterwards"
+check '[ "$(wc -l <"$work/narrow/ACDATA.N")" = 1 ]' "narrow: ACDATA.N incomplete"
+
+# 7. Ctrl-Z during a run, then fg from a shell with job control: while the
+#    run is stopped the cursor is shown, echo is on and the whole screen
+#    scrolls; after fg the cursor is hidden again and the run completes.
+dir="$work/ctrl-z"
+mkdir -p "$dir"
+mkfifo "$dir/AC.DAT"
+rm -f "$work/stopped" "$work/go"
+start_in "$dir" "set -m
+\"$dialsort\"
+echo \$? >\"$work/stopped\"
+stty -a | tr ' ;' '\n\n' | grep -x -e echo -e -echo >\"$work/stty\"
+while [ ! -e \"$work/go\" ]; do sleep 0.05; done
+fg >/dev/null
+echo \$? >\"$work/status\""
+sleep 0.5
+tmux -L "$socket" send-keys C-z
+wait_for "$work/stopped"
+sleep 0.2
+check '[ "$(cat "$work/stopped")" = 148 ]' "Ctrl-Z: the shell saw status '$(cat "$work/stopped")', not a stop"
+check '[ "$(cat "$work/stty")" = echo ]' "Ctrl-Z: echo is '$(cat "$work/stty")' while stopped"
+check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "Ctrl-Z: the cursor is hidden while stopped"
+touch "$work/go"
+sleep 0.5
+check '[ "$(pane_value "#{cursor_flag}")" = 0 ]' "Ctrl-Z: the cursor is not hidden again after fg"
+cat "$DIALSORT_FIXTURES/worked-run.dat" >"$dir/AC.DAT"
+wait_for "$work/done"
+check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "Ctrl-Z: status after fg '$(cat "$work/status" 2>/dev/null)'"
+check '[ "$(row 1)" = "Sorting by Area code" ]' "Ctrl-Z: row 1 after fg is '$(row 1)'"
+check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "Ctrl-Z: the cursor is hidden at the end"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -19,12 +19,10 @@ using platform::TerminalSize;
 const std::string kBlankRow(80, ' ');
 
 // A screen drawn on a recorded terminal of the given size (80 x 25 when the
-// terminal cannot tell), with the cursor where the terminal says.
+// terminal cannot tell).
 struct Screen {
-  explicit Screen(std::optional<TerminalSize> size = std::nullopt,
-                  std::optional<CellPosition> cursor = std::nullopt) {
+  explicit Screen(std::optional<TerminalSize> size = std::nullopt) {
     device.size = size;
-    device.cursor = cursor;
     screen.ConsoleStart();
   }
 
@@ -208,6 +206,32 @@ TEST(ConsoleScreenCharacter, TabFillsWithSpacesToTheNextEighthColumn) {
   }
 }
 
+// On a row narrower than a tab stop, or in the last part of a row whose
+// width is no multiple of 8, a tab ends at the end of the row.
+TEST(ConsoleScreenCharacter, TabStopsAtTheEndOfTheRow) {
+  struct Case {
+    int width;
+    int startColumn;
+    CellPosition after;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, {1, 2}},  {1, 2, {2, 2}},      {5, 1, {1, 6}},     {5, 3, {1, 6}},
+      {5, 6, {2, 6}},  {7, 7, {1, 8}},      {8, 1, {1, 9}},     {9, 9, {1, 10}},
+      {9, 10, {2, 9}}, {100, 97, {1, 101}}, {100, 90, {1, 97}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width << " from " << c.startColumn);
+    Screen s(TerminalSize{c.width, 25});
+    s.Write(std::string(static_cast<std::size_t>(c.startColumn - 1), '-'));
+    s.Write("\t");
+    ExpectCursor(s, c.after.row, c.after.column);
+    const int firstSpace = c.after.row == 1 ? c.startColumn : 1;
+    for (int column = firstSpace; column < c.after.column; ++column) {
+      EXPECT_EQ(s.screen.Cell(c.after.row, column).character, ' ') << column;
+    }
+  }
+}
+
 TEST(ConsoleScreenCharacter, CursorCodesStopAtThePrintAreaEdges) {
   struct Case {
     std::uint8_t code;
@@ -329,32 +353,13 @@ TEST(ConsoleScreenStart, LineEndsScrollOnlyThePrintAreaOfALargerScreen) {
   ExpectCursor(s, 29, 1);
 }
 
-TEST(ConsoleScreenStart, TheCursorStartsWhereTheTerminalHasIt) {
-  Screen s(std::nullopt, CellPosition{10, 5});
-  ExpectCursor(s, 10, 5);
-  s.screen.WriteLine("here");
-  EXPECT_EQ(s.Row(10, 8), "    here");
-}
-
-TEST(ConsoleScreenStart, ACursorOnTheLastRowStartsOnAnEmptyRowAbove) {
-  Screen s(std::nullopt, CellPosition{25, 7});
-  ExpectCursor(s, 24, 7);
-  // Nothing scrolls before the first console operation...
+TEST(ConsoleScreenStart, TheCursorStartsAtTheTopLeftAndNothingIsDrawnYet) {
+  Screen s(TerminalSize{80, 25});
+  ExpectCursor(s, 1, 1);
   EXPECT_TRUE(s.device.writes.empty());
-  s.screen.WriteLine("abc");
-  // ...which scrolls once first, then once more for its own line end.
-  EXPECT_EQ(s.Row(23, 9), "      abc");
-  ExpectCursor(s, 24, 1);
-  const std::string drawn = s.device.Output();
-  const auto firstScroll = drawn.find(
-      "\x1b"
-      "D");
-  ASSERT_NE(firstScroll, std::string::npos);
-  EXPECT_LT(firstScroll, drawn.find("abc"));
-  EXPECT_NE(drawn.find("\x1b"
-                       "D",
-                       drawn.find("abc")),
-            std::string::npos);
+  s.screen.WriteLine("here");
+  EXPECT_EQ(s.Row(1, 4), "here");
+  ExpectCursor(s, 2, 1);
 }
 
 }  // namespace

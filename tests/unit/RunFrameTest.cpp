@@ -78,22 +78,28 @@ TEST(RunFrame, FailureWhileClosingAfterAFailureGivesTwoReportsAndOnePause) {
   EXPECT_EQ(run.files.OpenHandleCount(), 0u);
 }
 
-TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsole) {
+// A run in the background of its terminal reports but does not pause: it
+// may not read the terminal.
+TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForeground) {
   struct Case {
     bool inputTerminal;
     bool outputTerminal;
+    bool inBackground;
     std::size_t pauses;
   };
   for (const Case c :
-       {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}, Case{false, false, 0}}) {
+       {Case{true, true, false, 1}, Case{false, true, false, 0}, Case{true, false, false, 0},
+        Case{false, false, false, 0}, Case{true, true, true, 0}}) {
     platform::FakeFileSystem files;
     platform::FakeStandardStreams streams;
     streams.inputIsTerminal = c.inputTerminal;
     streams.outputIsTerminal = c.outputTerminal;
-    platform::Os os{files, streams, nullptr};
+    platform::Os os{files, streams, nullptr, c.inBackground};
     EXPECT_EQ(StartUp(os, {ProgramFlow, call_site::kCodeBlock}), 53);
     EXPECT_EQ(streams.keyWaits, c.pauses);
-    EXPECT_TRUE(streams.Output().starts_with(Report("File not found", call_site::kOpenDataFile)));
+    const std::string report = Report("File not found", call_site::kOpenDataFile);
+    EXPECT_TRUE(streams.Output().starts_with(report));
+    EXPECT_EQ(streams.Output().size() > report.size(), c.pauses != 0) << "the prompt";
   }
 }
 

@@ -1,4 +1,4 @@
-# Shared by the terminal tests: a fresh tmux server of 80 x 25 for each
+# Shared by the terminal tests: a fresh tmux server (80 x 25 by default) for each
 # scenario, on a private socket, and the means to read the pane back.
 # Source it with the test's name as $1; it sets $work (a temporary directory,
 # removed at the end), fail() and $failures, start_pane, wait_for,
@@ -36,14 +36,16 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs a shell script in a fresh pane on a server of its own; when the script
-# is done it writes $work/done, and the pane stays open for inspection.
+# Runs a shell script in a fresh pane on a server of its own, 80 x 25 unless
+# a width and a height follow the script; when the script is done it writes
+# $work/done, and the pane stays open for inspection.
 start_pane() {
   rm -f "$work/done"
   scenario=$((scenario + 1))
   socket="$socket_base-$scenario"
   printf '%s\necho done >"%s/done"\nexec sleep 60\n' "$1" "$work" >"$work/pane.sh"
-  if ! tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 "sh $work/pane.sh"; then
+  if ! tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x "${2:-80}" -y "${3:-25}" \
+    "sh $work/pane.sh"; then
     echo "skipped: tmux cannot start a session here"
     exit 77
   fi

@@ -1,0 +1,37 @@
+#include "platform/PosixScreen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dialsort::platform {
+namespace {
+
+// Whether standard output goes to another program: a pipe, a FIFO or a
+// socket.
+bool OutputToAnotherProgram() {
+  struct stat status {};
+  return ::fstat(STDOUT_FILENO, &status) == 0 &&
+         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
+
+}  // namespace
+
+std::unique_ptr<PosixScreen> PosixScreen::Open(bool inBackground) {
+  if (inBackground) {
+    return nullptr;
+  }
+  if (::isatty(STDOUT_FILENO) == 1) {
+    return std::make_unique<PosixScreen>(STDOUT_FILENO, false);
+  }
+  if (OutputToAnotherProgram()) {
+    return nullptr;
+  }
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return nullptr;
+  }
+  return std::make_unique<PosixScreen>(fd, true);
+}
+
+}  // namespace dialsort::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/PosixTerminal.h"
+#include "platform/TerminalRenderer.h"
+
+namespace dialsort::platform {
+
+// The screen of the process: the renderer drawing on the terminal that is
+// the console.
+class PosixScreen {
+ public:
+  // The console is the terminal that standard output is, when it is one
+  // (whether or not it is the controlling terminal). When standard output is
+  // a file or a device that is no terminal, it is the controlling terminal
+  // (/dev/tty). When standard output is a pipe, a FIFO or a socket, its
+  // reader may share the terminal: there is no console, and nothing is drawn
+  // or cleared. A process in the background of its terminal
+  // (`inBackground`) has no console either. nullptr when there is none.
+  static std::unique_ptr<PosixScreen> Open(bool inBackground);
+
+  PosixScreen(int fd, bool ownsFd) : device_(fd, ownsFd) {}
+  PosixScreen(const PosixScreen&) = delete;
+  PosixScreen& operator=(const PosixScreen&) = delete;
+
+  Terminal& Screen() { return renderer_; }
+
+ private:
+  PosixTerminal device_;
+  TerminalRenderer renderer_{device_};
+};
+
+}  // namespace dialsort::platform

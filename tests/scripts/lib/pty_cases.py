@@ -1,0 +1,490 @@
+"""dialsort on real pseudo-terminals: narrow and tiny terminals, typed-ahead
+input, job control, every signal that ends the process, stalled and
+non-blocking terminals, a terminal that is not the controlling one, pipes
+and sockets as standard output, and the terminal's own colours.
+
+    python3 pty_cases.py DIALSORT FIXTURES [CASE...]
+
+Prints one line per check and closes with "N passed, N failed".
+"""
+
+import os
+import shutil
+import signal
+import socket
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptyjob import PtyJob, mode_differences  # noqa: E402
+
+DIALSORT = os.path.abspath(sys.argv[1])
+FIXTURES = os.path.abspath(sys.argv[2])
+ONLY = set(sys.argv[3:])
+
+PROMPT = "Hit any key to return to system"
+NOT_FOUND = "File not found in module DIALSORT"
+# Long enough for a run that is meant to end; a hung run is killed then.
+RUN_LIMIT = 10
+
+passed = 0
+failed = 0
+
+
+def check(condition, what):
+    global passed, failed
+    if condition:
+        passed += 1
+        print("ok: " + what)
+    else:
+        failed += 1
+        print("FAIL: " + what)
+    return condition
+
+
+def workdir(data=None, fifo=False):
+    path = tempfile.mkdtemp(prefix="dialsort-pty-")
+    if fifo:
+        os.mkfifo(os.path.join(path, "AC.DAT"))
+    elif data is not None:
+        target = os.path.join(path, "AC.DAT")
+        if isinstance(data, bytes):
+            with open(target, "wb") as out:
+                out.write(data)
+        else:
+            shutil.copy(os.path.join(FIXTURES, data), target)
+    return path
+
+
+def feed_fifo(path, name="worked-run.dat"):
+    with open(os.path.join(FIXTURES, name), "rb") as source:
+        data = source.read()
+    fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY)
+    os.write(fd, data)
+    os.close(fd)
+
+
+def status_text(job):
+    if job.status is None:
+        return "still running" if job.stopped is None else "stopped by %d" % job.stopped
+    return "%s %d" % job.status
+
+
+def put_back(job, what, upto=None):
+    """The terminal as found: cursor shown, whole screen scrolling, default
+    colours, the mode as before the run."""
+    state = job.screen.state(upto)
+    check(state["cursor_visible"], what + ": the cursor is shown")
+    check(not state["region_set"], what + ": the whole screen scrolls")
+    differences = mode_differences(job.found_mode, job.mode())
+    check(not differences, what + ": the terminal mode is as found %s" % (differences or ""))
+
+
+def case(function):
+    if not ONLY or function.__name__ in ONLY:
+        CASES.append(function)
+    return function
+
+
+CASES = []
+
+# --- 1. narrow and tiny terminals -------------------------------------------
+
+TABS = (b'"\tAla\tbama\t",205\r\n"A\tl\ta\ts\tk\ta",907\r\n"\t\t\t\t\t\t\t\t",1\r\n'
+        b'"Colorado",303\r\n')
+
+
+@case
+def narrow_terminals():
+    for columns, rows in [(1, 25), (2, 25), (5, 25), (7, 10), (9, 3), (5, 2), (5, 1), (80, 1)]:
+        what = "%dx%d terminal with tabs" % (columns, rows)
+        path = workdir(TABS)
+        job = PtyJob([DIALSORT], path, columns=columns, rows=rows)
+        job.start()
+        ended = job.wait(lambda: job.ended, RUN_LIMIT)
+        check(ended and job.status == ("exited", 0),
+              what + ": the run ends with status 0 (%s)" % status_text(job))
+        if ended:
+            put_back(job, what)
+        job.close()
+        shutil.rmtree(path)
+
+
+# --- 2. typed-ahead input -----------------------------------------------------
+
+@case
+def typed_ahead_input_stays():
+    for redirect in ("", " >out.txt"):
+        what = "dialsort%s; read x" % redirect
+        path = workdir("worked-run.dat")
+        script = '"%s"%s; read x; echo "got:$x"' % (DIALSORT, redirect)
+        job = PtyJob(["/bin/sh", "-c", script], path, answer_requests=0.0)
+        job.type(b"typed ahead\r")
+        job.start()
+        job.wait(lambda: job.ended, RUN_LIMIT)
+        check(job.seen("got:typed ahead"), what + ": the line typed ahead reaches read")
+        check(job.screen.state()["requests"] == 0, what + ": the terminal is asked nothing")
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def pause_waits_for_a_real_key():
+    what = "pause on a terminal that answers late"
+    path = workdir()
+    job = PtyJob([DIALSORT], path, answer_requests=0.3)
+    job.start()
+    check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt is shown")
+    job.pump(0.8)
+    check(not job.ended, what + ": still waiting for a key after 0.8 s (%s)" % status_text(job))
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": one key ends it with status 53 (%s)" % status_text(job))
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
+# --- 3. job control -----------------------------------------------------------
+
+@case
+def failing_run_in_the_background():
+    what = "failing run in the background"
+    path = workdir()
+    job = PtyJob([DIALSORT], path, foreground=False)
+    job.start()
+    ended = job.wait(lambda: job.ended, RUN_LIMIT)
+    check(ended and job.status == ("exited", 53),
+          what + ": ends with status 53, not stopped (%s)" % status_text(job))
+    check(job.seen(NOT_FOUND), what + ": the report goes to standard output")
+    check(not job.seen(PROMPT), what + ": no pause")
+    state = job.screen.state()
+    check(state["clears"] == 0 and state["cursor_visible"], what + ": nothing drawn")
+    check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is untouched")
+    job.close()
+    shutil.rmtree(path)
+
+
+@case
+def stop_and_continue_during_the_run():
+    ways = [("Ctrl-Z", None), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
+            ("SIGTTOU", signal.SIGTTOU)]
+    for name, number in ways:
+        what = name + " during the run"
+        path = workdir(fifo=True)
+        job = PtyJob([DIALSORT], path)
+        job.start()
+        if not check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
+                     what + ": the run has begun drawing"):
+            job.close()
+            continue
+        job.pump(0.1)
+        if number is None:
+            job.type(b"\x1a")
+        else:
+            job.kill(number)
+        stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT)
+        check(stopped, what + ": the run stops (%s)" % status_text(job))
+        if stopped:
+            put_back(job, what + ", stopped")
+        before_fg = len(job.screen.data)
+        job.fg()
+        job.wait(lambda: not job.screen.state()["cursor_visible"], 2)
+        state = job.screen.state()
+        check(not state["cursor_visible"] and state["region_set"],
+              what + ", after fg: the cursor is hidden and the print area set again")
+        check(len(job.screen.data) > before_fg, what + ", after fg: the terminal is set again")
+        feed_fifo(path)
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+              what + ": the run completes after fg (%s)" % status_text(job))
+        put_back(job, what + ", at the end")
+        check(job.seen("Sorting by Area code"), what + ": the listing is shown")
+        job.close()
+        shutil.rmtree(path)
+
+
+def is_raw(mode):
+    import termios
+    return not mode[3] & (termios.ICANON | termios.ECHO | termios.ISIG)
+
+
+@case
+def stop_and_continue_during_the_pause():
+    what = "SIGTSTP during the pause"
+    path = workdir()
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
+    job.wait(lambda: is_raw(job.mode()), 2)
+    check(is_raw(job.mode()), what + ": the pause reads without echo")
+    job.kill(signal.SIGTSTP)
+    check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
+    put_back(job, what + ", stopped")
+    job.fg()
+    job.wait(lambda: is_raw(job.mode()), 2)
+    check(is_raw(job.mode()), what + ", after fg: the pause's mode is set again")
+    job.pump(0.3)
+    check(not job.ended, what + ", after fg: still waiting for a key")
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": one key after fg ends it (%s)" % status_text(job))
+    put_back(job, what + ", at the end")
+    job.close()
+    shutil.rmtree(path)
+
+
+# --- 4. every signal that ends the process ------------------------------------
+
+def ending_signals():
+    names = ["SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM",
+             "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGPWR", "SIGSTKFLT", "SIGIO", "SIGABRT"]
+    numbers = [(name, getattr(signal, name)) for name in names if hasattr(signal, name)]
+    numbers += [("SIGRTMIN", signal.SIGRTMIN), ("SIGRTMAX", signal.SIGRTMAX)]
+    return numbers
+
+
+@case
+def every_ending_signal():
+    for name, number in ending_signals():
+        for moment in ("run", "pause"):
+            what = "%s during the %s" % (name, moment)
+            path = workdir(fifo=(moment == "run"))
+            job = PtyJob([DIALSORT], path)
+            job.start()
+            if moment == "run":
+                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
+            else:
+                job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
+                job.wait(lambda: is_raw(job.mode()), 2)
+            job.pump(0.05)
+            job.kill(number)
+            check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", number),
+                  what + ": the process ends by the signal (%s)" % status_text(job))
+            put_back(job, what)
+            job.close()
+            shutil.rmtree(path)
+
+
+@case
+def terminal_channel_mode_is_put_back():
+    import termios
+    for name, number in [("SIGINT", signal.SIGINT), ("SIGQUIT", signal.SIGQUIT),
+                         ("SIGTSTP", signal.SIGTSTP)]:
+        what = "AC.DAT is the terminal, %s" % name
+        path = workdir()
+        job = PtyJob([DIALSORT], path)
+        os.symlink(os.ttyname(job.slave), os.path.join(path, "AC.DAT"))
+        job.start()
+        without_processing = lambda: not job.mode()[1] & termios.OPOST  # noqa: E731
+        if not check(job.wait(without_processing, RUN_LIMIT),
+                     what + ": the channel switches output processing off"):
+            job.close()
+            continue
+        job.kill(number)
+        if number == signal.SIGTSTP:
+            check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
+            put_back(job, what + ", stopped")
+            job.fg()
+            job.wait(without_processing, 2)
+            check(without_processing(), what + ", after fg: output processing is off again")
+            job.kill(signal.SIGINT)
+            check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGINT),
+                  what + ": SIGINT after fg ends the process (%s)" % status_text(job))
+        else:
+            check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", number),
+                  what + ": the process ends by the signal (%s)" % status_text(job))
+        put_back(job, what)
+        job.close()
+        shutil.rmtree(path)
+
+
+# --- 5. a stalled terminal ----------------------------------------------------
+
+@case
+def stalled_terminal_can_be_ended():
+    for how in ("flow control", "nobody reads"):
+        for name, number in [("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM),
+                             ("SIGHUP", signal.SIGHUP)]:
+            what = "%s on a terminal stalled by %s" % (name, how)
+            path = workdir("thousand-records.dat")
+            job = PtyJob([DIALSORT], path)
+            if how == "flow control":
+                job.type(b"\x13")  # XOFF: the terminal takes no more output
+            else:
+                job.reading = False
+            job.start()
+            job.pump(0.5)
+            check(not job.ended, what + ": the run is held by the terminal (%s)" % status_text(job))
+            job.kill(number)
+            sent = time.monotonic()
+            ended = job.wait(lambda: job.ended, 3)
+            check(ended and job.status == ("signaled", number),
+                  what + ": ends at once by the signal (%s after %.1f s)"
+                  % (status_text(job), time.monotonic() - sent))
+            check(not mode_differences(job.found_mode, job.mode()),
+                  what + ": the terminal mode is as found")
+            job.type(b"\x11")  # XON
+            job.reading = True
+            job.close()
+            shutil.rmtree(path)
+
+
+# --- 6. complete writes ---------------------------------------------------------
+
+def reference_output(data):
+    path = workdir(data)
+    with open(os.path.join(path, "out"), "wb") as out:
+        job_status = os.spawnv(os.P_WAIT, "/bin/sh",
+                               ["/bin/sh", "-c", 'cd "%s" && "%s" >out </dev/null' % (path, DIALSORT)])
+    with open(os.path.join(path, "out"), "rb") as out:
+        data = out.read()
+    shutil.rmtree(path)
+    return job_status, data
+
+
+@case
+def nonblocking_pipe_with_a_slow_reader():
+    import fcntl
+    what = "standard output a non-blocking pipe with a slow reader"
+    _, expected = reference_output("thousand-records.dat")
+    path = workdir("thousand-records.dat")
+    reader, writer = os.pipe()
+    fcntl.fcntl(writer, fcntl.F_SETFL, fcntl.fcntl(writer, fcntl.F_GETFL) | os.O_NONBLOCK)
+    job = PtyJob([DIALSORT], path, stdout=writer)
+    job.start()
+    os.close(writer)
+    received = bytearray()
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        time.sleep(0.002)
+        chunk = os.read(reader, 4096)
+        if not chunk:
+            break
+        received += chunk
+        job.pump(0)
+    os.close(reader)
+    job.wait(lambda: job.ended, RUN_LIMIT)
+    check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
+    check(bytes(received) == expected,
+          what + ": every byte arrives (%d of %d)" % (len(received), len(expected)))
+    check(len(job.screen.data) == 0, what + ": the terminal is left alone")
+    job.close()
+    shutil.rmtree(path)
+
+
+@case
+def nonblocking_terminal():
+    what = "a non-blocking terminal that is slow to read"
+    path = workdir("thousand-records.dat")
+    job = PtyJob([DIALSORT], path, nonblocking=True)
+    job.reading = False
+    job.start()
+    job.pump(0.5)
+    job.reading = True
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+          what + ": the run ends with status 0 (%s)" % status_text(job))
+    job.pump(0.1)
+    put_back(job, what)
+    check(job.seen("Sorting by Area code"), what + ": the last listing is shown")
+
+    what = "the pause on a non-blocking terminal"
+    path2 = workdir()
+    job2 = PtyJob([DIALSORT], path2, nonblocking=True)
+    job2.start()
+    check(job2.wait(lambda: job2.seen(PROMPT), RUN_LIMIT), what + ": the prompt is shown")
+    job2.pump(0.5)
+    check(not job2.ended, what + ": still waiting for a key (%s)" % status_text(job2))
+    job2.type(b"x")
+    check(job2.wait(lambda: job2.ended, RUN_LIMIT) and job2.status == ("exited", 53),
+          what + ": one key ends it (%s)" % status_text(job2))
+    put_back(job2, what)
+    for each, where in ((job, path), (job2, path2)):
+        each.close()
+        shutil.rmtree(where)
+
+
+# --- 7. a terminal that is not the controlling terminal -----------------------
+
+@case
+def terminal_without_a_session():
+    what = "standard output a terminal, no controlling terminal (setsid)"
+    path = workdir("worked-run.dat")
+    job = PtyJob([DIALSORT], path, new_session=True)
+    job.start()
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+          what + ": status 0 (%s)" % status_text(job))
+    job.pump(0.1)
+    check(job.screen.state()["clears"] > 0 and job.seen("Sorting by Area code"),
+          what + ": the screen is drawn")
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
+# --- 8. a pipe's reader shares the screen ---------------------------------------
+
+@case
+def pipes_and_sockets_leave_the_terminal_alone():
+    for kind in ("pipe", "socket"):
+        what = "standard output a " + kind
+        path = workdir("worked-run.dat")
+        if kind == "pipe":
+            reader, writer = os.pipe()
+        else:
+            one, other = socket.socketpair()
+            reader, writer = one.detach(), other.detach()
+        job = PtyJob([DIALSORT], path, stdout=writer)
+        job.start()
+        os.close(writer)
+        received = bytearray()
+        while True:
+            chunk = os.read(reader, 4096)
+            if not chunk:
+                break
+            received += chunk
+        os.close(reader)
+        job.wait(lambda: job.ended, RUN_LIMIT)
+        job.pump(0.1)
+        check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
+        check(b"Sorting by Area code" in received, what + ": the lines go to the " + kind)
+        check(len(job.screen.data) == 0,
+              what + ": nothing reaches the terminal (%d bytes)" % len(job.screen.data))
+        job.close()
+        shutil.rmtree(path)
+
+    what = "standard output a file"
+    path = workdir("worked-run.dat")
+    job = PtyJob([DIALSORT], path, stdout=os.path.join(path, "out"))
+    job.start()
+    job.wait(lambda: job.ended, RUN_LIMIT)
+    job.pump(0.1)
+    check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
+    check(job.screen.state()["clears"] > 0, what + ": the terminal is cleared")
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
+# --- 9. the user's colours ------------------------------------------------------
+
+@case
+def default_colours():
+    what = "a normal run"
+    path = workdir("worked-run.dat")
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    job.wait(lambda: job.ended, RUN_LIMIT)
+    job.pump(0.1)
+    check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
+    check(not job.screen.state()["other_colours"],
+          what + ": no colour but the terminal's default is selected")
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
+for function in CASES:
+    function()
+print("%d passed, %d failed" % (passed, failed))
+sys.exit(1 if failed else 0)

@@ -1,0 +1,319 @@
+"""A pseudo-terminal of any size with a program run on it as a job.
+
+A session leader (a tiny shell) owns the pty as its controlling terminal and
+runs the program in a process group of its own, in the foreground or the
+background of the terminal; it reports when the job stops, continues or ends,
+takes the terminal back when the job stops, and on request gives it to the
+job again and continues it (fg). The test side holds the master: it reads what
+the program draws (or stops reading, so that the program's writes block),
+types keys, may answer a cursor position request, sends signals, and reads the
+terminal's mode through a descriptor of its own on the slave side.
+
+    job = PtyJob([dialsort], cwd=work, columns=5, rows=25)
+    job.start()
+    job.wait(lambda: job.ended, 10)
+    job.close()
+"""
+
+import errno
+import fcntl
+import os
+import re
+import resource
+import select
+import signal
+import struct
+import termios
+import time
+
+CSI = re.compile(rb"\x1b\[([0-9;?]*)([@-~])")
+CURSOR_REQUEST = b"\x1b[6n"
+
+
+class ScreenBytes:
+    """What the terminal received, and the state its sequences leave."""
+
+    def __init__(self):
+        self.data = bytearray()
+
+    def state(self, upto=None):
+        data = bytes(self.data if upto is None else self.data[:upto])
+        state = {"cursor_visible": True, "region_set": False, "other_colours": False,
+                 "requests": 0, "clears": 0}
+        for match in CSI.finditer(data):
+            parameters, final = match.group(1), match.group(2)
+            if final == b"l" and parameters == b"?25":
+                state["cursor_visible"] = False
+            elif final == b"h" and parameters == b"?25":
+                state["cursor_visible"] = True
+            elif final == b"r":
+                state["region_set"] = parameters not in (b"", b";")
+            elif final == b"m" and parameters not in (b"", b"0"):
+                state["other_colours"] = True
+            elif final == b"n" and parameters == b"6":
+                state["requests"] += 1
+            elif final == b"J" and parameters == b"2":
+                state["clears"] += 1
+        return state
+
+    def text(self):
+        plain = CSI.sub(b"", bytes(self.data))
+        return plain.decode("utf-8", "replace")
+
+
+class PtyJob:
+    def __init__(self, argv, cwd, columns=80, rows=25, foreground=True,
+                 stdin="tty", stdout="tty", stderr="tty", new_session=False,
+                 nonblocking=False, answer_requests=None, env=None):
+        self.argv = argv
+        self.cwd = cwd
+        self.columns = columns
+        self.rows = rows
+        self.foreground = foreground
+        self.streams = (stdin, stdout, stderr)
+        self.new_session = new_session
+        self.nonblocking = nonblocking
+        # Seconds after which a cursor position request is answered; None:
+        # never answered.
+        self.answer_requests = answer_requests
+        self.env = dict(os.environ if env is None else env)
+        self.env.setdefault("TERM", "xterm")
+        self.screen = ScreenBytes()
+        self.reading = True
+        self.pid = None
+        self.leader = None
+        self.events = []
+        self.status = None  # ("exited", n) or ("signaled", n)
+        self.stopped = None  # the stop signal while stopped
+        self._pending_answers = []
+        self._answered = 0
+        self._event_buffer = b""
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ,
+                    struct.pack("HHHH", rows, columns, 0, 0))
+        self.found_mode = termios.tcgetattr(self.slave)
+
+    # --- starting -----------------------------------------------------
+
+    def start(self):
+        control_read, self._control = os.pipe()
+        self._events, event_write = os.pipe()
+        self.leader = os.fork()
+        if self.leader == 0:
+            try:
+                os.close(self._control)
+                os.close(self._events)
+                self._lead_session(control_read, event_write)
+            finally:
+                os._exit(0)
+        os.close(control_read)
+        os.close(event_write)
+        self.wait(lambda: self.pid is not None, 5)
+        self.started_at = time.monotonic()
+
+    def _lead_session(self, control, events):
+        os.close(self.master)
+        os.setsid()
+        fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+        for number in (signal.SIGTTOU, signal.SIGTTIN, signal.SIGTSTP):
+            signal.signal(number, signal.SIG_IGN)
+        pid = os.fork()
+        if pid == 0:
+            try:
+                os.close(control)
+                os.close(events)
+                self._run_program()
+            finally:
+                os._exit(127)
+        # The program's streams are its own: an end of a pipe held here would
+        # keep its reader from seeing the end.
+        for fd in range(3, 1024):
+            if fd not in (self.slave, control, events):
+                try:
+                    os.close(fd)
+                except OSError:
+                    pass
+        if not self.new_session:
+            try:
+                os.setpgid(pid, pid)
+                if self.foreground:
+                    os.tcsetpgrp(self.slave, pid)
+            except OSError:
+                pass
+
+        def report(text):
+            os.write(events, (text + "\n").encode())
+
+        report("started %d" % pid)
+        ended = False
+        while True:
+            ready, _, _ = select.select([control], [], [], 0.005)
+            if ready:
+                commands = os.read(control, 1024)
+                if not commands:
+                    break
+                for command in commands.decode().split():
+                    if command == "fg":
+                        os.tcsetpgrp(self.slave, pid)
+                        os.killpg(pid, signal.SIGCONT)
+                        report("fg")
+            if ended:
+                continue
+            try:
+                done, status = os.waitpid(pid, os.WNOHANG | os.WUNTRACED | os.WCONTINUED)
+            except ChildProcessError:
+                ended = True
+                continue
+            if done == 0:
+                continue
+            if os.WIFSTOPPED(status):
+                os.tcsetpgrp(self.slave, os.getpgrp())
+                report("stopped %d" % os.WSTOPSIG(status))
+            elif os.WIFCONTINUED(status):
+                report("continued")
+            else:
+                try:
+                    os.tcsetpgrp(self.slave, os.getpgrp())
+                except OSError:
+                    pass
+                if os.WIFEXITED(status):
+                    report("exited %d" % os.WEXITSTATUS(status))
+                else:
+                    report("signaled %d" % os.WTERMSIG(status))
+                ended = True
+
+    def _stream(self, what, write):
+        if what == "tty":
+            return self.slave
+        if isinstance(what, int):
+            return what
+        if what == "null":
+            return os.open(os.devnull, os.O_RDWR)
+        return os.open(what, (os.O_WRONLY | os.O_CREAT | os.O_TRUNC) if write else os.O_RDONLY,
+                       0o644)
+
+    def _run_program(self):
+        if self.new_session:
+            os.setsid()  # no controlling terminal at all
+        else:
+            os.setpgid(0, 0)
+            if self.foreground:
+                os.tcsetpgrp(self.slave, os.getpid())
+        streams = [self._stream(what, index > 0) for index, what in enumerate(self.streams)]
+        for index, fd in enumerate(streams):
+            os.dup2(fd, index)
+        if self.nonblocking:
+            flags = fcntl.fcntl(0, fcntl.F_GETFL)
+            fcntl.fcntl(0, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        # The program starts as a shell would start it: every signal with its
+        # default action, none blocked, and no core files.
+        for number in range(1, signal.NSIG):
+            try:
+                signal.signal(number, signal.SIG_DFL)
+            except (OSError, ValueError, RuntimeError):
+                pass
+        signal.pthread_sigmask(signal.SIG_SETMASK, [])
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+        os.closerange(3, 1024)
+        os.chdir(self.cwd)
+        os.execve(self.argv[0], self.argv, self.env)
+
+    # --- running ------------------------------------------------------
+
+    def pump(self, seconds):
+        """Reads the terminal and the session leader's reports for a while."""
+        deadline = time.monotonic() + seconds
+        while True:
+            now = time.monotonic()
+            self._answer_due(now)
+            watched = [self._events] + ([self.master] if self.reading else [])
+            left = max(0.0, deadline - now)
+            ready, _, _ = select.select(watched, [], [], min(left, 0.01))
+            if self.master in ready:
+                self._read_master()
+            if self._events in ready:
+                self._read_events()
+            if time.monotonic() >= deadline:
+                return
+
+    def wait(self, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        while not predicate():
+            if time.monotonic() >= deadline:
+                return False
+            self.pump(0.01)
+        return True
+
+    def _read_master(self):
+        try:
+            data = os.read(self.master, 65536)
+        except OSError as error:
+            if error.errno in (errno.EIO, errno.EAGAIN):
+                return
+            raise
+        self.screen.data += data
+        requests = bytes(self.screen.data).count(CURSOR_REQUEST)
+        while self.answer_requests is not None and self._answered < requests:
+            self._answered += 1
+            self._pending_answers.append(time.monotonic() + self.answer_requests)
+
+    def _answer_due(self, now):
+        while self._pending_answers and self._pending_answers[0] <= now:
+            self._pending_answers.pop(0)
+            os.write(self.master, b"\x1b[5;1R")
+
+    def _read_events(self):
+        data = os.read(self._events, 1024)
+        self._event_buffer += data
+        *lines, self._event_buffer = self._event_buffer.split(b"\n")
+        for line in lines:
+            kind, _, value = line.decode().partition(" ")
+            self.events.append((kind, value))
+            if kind == "started":
+                self.pid = int(value)
+            elif kind == "stopped":
+                self.stopped = int(value)
+            elif kind in ("continued", "fg"):
+                self.stopped = None
+            elif kind in ("exited", "signaled"):
+                self.status = (kind, int(value))
+
+    @property
+    def ended(self):
+        return self.status is not None
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def kill(self, number):
+        os.kill(self.pid, number)
+
+    def fg(self):
+        os.write(self._control, b"fg\n")
+        self.wait(lambda: ("fg", "") in self.events, 5)
+
+    def mode(self):
+        return termios.tcgetattr(self.slave)
+
+    def seen(self, text):
+        return text in self.screen.text()
+
+    def close(self):
+        if self.pid is not None and not self.ended:
+            try:
+                os.killpg(self.pid, signal.SIGKILL)
+            except OSError:
+                pass
+            self.wait(lambda: self.ended, 5)
+        if self.leader is not None:
+            os.close(self._control)
+            os.waitpid(self.leader, 0)
+            os.close(self._events)
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def mode_differences(found, now):
+    """The names of the mode fields that differ."""
+    names = ["iflag", "oflag", "cflag", "lflag", "ispeed", "ospeed", "cc"]
+    return [name for name, a, b in zip(names, found, now) if a != b]
