@@ -20,6 +20,8 @@ class FakeStandardStreams final : public StandardStreams {
  public:
   bool inputIsTerminal = true;
   bool outputIsTerminal = true;
+  // Standard error is the same file as standard output ("> log 2>&1").
+  bool errorIsOutput = false;
 
   // Each WriteOutput call, in order.
   std::vector<std::string> writes;
@@ -37,6 +39,7 @@ class FakeStandardStreams final : public StandardStreams {
   void WriteError(std::span<const std::uint8_t> bytes) override {
     errorOutput.append(bytes.begin(), bytes.end());
   }
+  bool ErrorIsOutput() override { return errorIsOutput; }
   void WaitForKey() override { ++keyWaits; }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/PosixStandardStreams.h"
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,13 @@ void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
 
 void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
   WriteAll(STDERR_FILENO, bytes);
+}
+
+bool PosixStandardStreams::ErrorIsOutput() {
+  struct stat output {};
+  struct stat error {};
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::fstat(STDERR_FILENO, &error) == 0 &&
+         output.st_dev == error.st_dev && output.st_ino == error.st_ino;
 }
 
 void PosixStandardStreams::WaitForKey() {
