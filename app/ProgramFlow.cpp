@@ -10,13 +10,24 @@ namespace dialsort {
 namespace {
 
 constexpr int kScreenModeNotGiven = -1;
-// The 21 spaces from which names are filled.
-constexpr std::string_view kPadSpaces = "                     ";
+
+ProgramData& Data() {
+  static ProgramData data;
+  return data;
+}
 
 }  // namespace
 
+const ProgramData& RunData() {
+  return Data();
+}
+
+void ReleaseProgramData() {
+  Data() = ProgramData{};
+}
+
 void ProgramFlow(ProgramServices& io) {
-  ProgramData data;
+  ProgramData& data = Data();
   io.ClearScreen(call_site::kClearAtStart, kScreenModeNotGiven);
   data.padText = io.MakeText(call_site::kSetPadText, kPadSpaces);
 

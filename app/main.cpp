@@ -2,8 +2,7 @@
 // sorted by state name to ACDATA.A and by area code to ACDATA.N, each line
 // also shown on the screen.
 
-#include "app/CallSites.h"
-#include "app/ProgramFlow.h"
+#include "app/DialsortProgram.h"
 #include "frame/RunFrame.h"
 #include "platform/PosixOs.h"
 #include "platform/ProcessSetup.h"
@@ -11,5 +10,5 @@
 int main() {
   dialsort::platform::PrepareProcess();
   dialsort::platform::PosixOs os;
-  return dialsort::StartUp(os.Os(), {dialsort::ProgramFlow, dialsort::call_site::kCodeBlock});
+  return dialsort::StartUp(os.Os(), dialsort::kDialsortProgram);
 }

@@ -25,8 +25,13 @@ class RunFrame {
     console_.ConsoleStart();
     console_.DetectRedirection();
     codeBlock_ = mainProgram.codeBlock;
+    explain_ = mainProgram.explain;
     Guarded([&] { mainProgram.run(io_); });
-    return Shutdown();
+    const int status = Shutdown();
+    if (mainProgram.release != nullptr) {
+      mainProgram.release();
+    }
+    return status;
   }
 
  private:
@@ -53,6 +58,12 @@ class RunFrame {
     console_.ResetOutputTarget();
     console_.PrepareForReport();
     WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
+    // What the failing services noted goes with the report, for its
+    // explanation at the end.
+    reports_.Add(
+        {recordedError_, calls_.Current(), {channels_.FailedFile(), reader_.FailedField()}});
+    channels_.ForgetFailure();
+    reader_.ForgetFailure();
   }
 
   // Closes every channel, so that buffered output reaches its file; a
@@ -66,6 +77,7 @@ class RunFrame {
       ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
     }
     console_.RestoreConsole();
+    WriteExplanations(os_.streams, console_.OutputRedirected(), reports_, explain_);
     return ExitStatus();
   }
 
@@ -85,6 +97,8 @@ class RunFrame {
   ProgramServices io_;
   std::uint16_t codeBlock_ = 0;
   std::uint16_t recordedError_ = 0;
+  ExplainFailure explain_ = nullptr;
+  ReportLog reports_;
 };
 
 }  // namespace

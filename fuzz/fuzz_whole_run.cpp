@@ -10,14 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/CallSites.h"
-#include "app/ProgramFlow.h"
-#include "fuzz/FuzzCheck.h"
+#include "app/DialsortProgram.h"
+#include "errors/MessageTable.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
-#include "platform/Os.h"
-#include "errors/MessageTable.h"
 #include "frame/RunFrame.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/Os.h"
 
 namespace {
 
@@ -113,7 +112,7 @@ RunResult RunOnce(std::string_view content) {
   streams.outputIsTerminal = false;
   dialsort::platform::Os os{files, streams, nullptr};
   RunResult result;
-  result.status = dialsort::StartUp(os, {dialsort::ProgramFlow, dialsort::call_site::kCodeBlock});
+  result.status = dialsort::StartUp(os, dialsort::kDialsortProgram);
   Require(files.OpenHandleCount() == 0, "no handle stays open after the run");
   Require(streams.keyWaits == 0, "no pause with standard input and output redirected");
   result.output = streams.Output();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CallSites.h"
-#include "app/ProgramFlow.h"
+#include "app/DialsortProgram.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
 #include "tests/unit/InProcessRun.h"
@@ -91,7 +91,7 @@ TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsole) {
     streams.inputIsTerminal = c.inputTerminal;
     streams.outputIsTerminal = c.outputTerminal;
     platform::Os os{files, streams, nullptr};
-    EXPECT_EQ(StartUp(os, {ProgramFlow, call_site::kCodeBlock}), 53);
+    EXPECT_EQ(StartUp(os, kDialsortProgram), 53);
     EXPECT_EQ(streams.keyWaits, c.pauses);
     EXPECT_TRUE(streams.Output().starts_with(Report("File not found", call_site::kOpenDataFile)));
   }
