@@ -198,7 +198,11 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
 }
 
 void ExplainReport(const ReportedFailure& failure, ExplanationLine& line) {
-  const Explanation said = Explain(failure, RunData().table);
+  ExplainFrom(failure, RunData().table, line);
+}
+
+void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line) {
+  const Explanation said = Explain(failure, table);
   if (said.text.Empty()) {
     return;
   }

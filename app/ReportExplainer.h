@@ -23,8 +23,10 @@ struct Explanation {
 // many records the file held. The file named lives in `failure`.
 Explanation Explain(const ReportedFailure& failure, const RecordTable& table);
 
-// The explanation of a report of a run, as the frame asks for it: the file,
-// " line N", ": " and the text, from the run's own table.
+// The explanation as one line: the file, " line N", ": " and the text;
+// nothing when the program has nothing to add.
+void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line);
+// The same from the run's own table, as the frame asks for it after a run.
 void ExplainReport(const ReportedFailure& failure, ExplanationLine& line);
 
 // The words for a state name too long for a listing:

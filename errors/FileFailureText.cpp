@@ -49,8 +49,9 @@ constexpr std::array kFileFailures{
     FileFailure{ErrorNumber::PathFileAccessError,
                 "permission to read it was refused, or it is a directory",
                 "permission to write it was refused, or it is a directory"},
-    FileFailure{ErrorNumber::PathNotFound, "part of its path is not a directory",
-                "part of its path is not a directory"},
+    FileFailure{ErrorNumber::PathNotFound,
+                "its path cannot be followed (a part of it is not a directory, or links loop)",
+                "its path cannot be followed (a part of it is not a directory, or links loop)"},
 };
 
 }  // namespace

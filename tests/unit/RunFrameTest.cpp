@@ -116,5 +116,59 @@ TEST(RunFrame, ListingFileKeepsWhatWasWrittenBeforeAFailure) {
   EXPECT_EQ(run.files.OpenHandleCount(), 0u);
 }
 
+// After the reports and once the terminal is put back, one line per report
+// on standard error; none after a normal end, and none when standard error is
+// the file that standard output is redirected to.
+TEST(RunFrame, EachReportIsExplainedOnStandardErrorUnlessItSharesRedirectedOutput) {
+  const std::string longNameData =
+      "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\n"
+      "Ohio,216\r\nUtah,801\r\n";
+  const std::string longName =
+      "dialsort: AC.DAT line 4: state name \"A Name Of Nineteen.\" is 19 bytes; a listing "
+      "holds at most 18 (error 5)\n";
+  struct Case {
+    const char* what;
+    std::string data;
+    bool outputIsTerminal;
+    bool errorIsOutput;
+    bool diskFullAtTheEnd;
+    std::string explained;
+  };
+  const Case cases[] = {
+      {"a normal end", std::string(kWorkedRun), false, false, false, ""},
+      {"a report", longNameData, false, false, false, longName},
+      {"two reports", longNameData, false, false, true,
+       longName + "dialsort: ACDATA.A: disk full (error 61)\n"},
+      {"standard error is the redirected output", longNameData, false, true, true, ""},
+      {"standard error is the terminal of standard output", longNameData, true, true, false,
+       longName},
+  };
+  for (const Case& c : cases) {
+    InProcessRun run(c.data);
+    run.streams.outputIsTerminal = c.outputIsTerminal;
+    run.streams.errorIsOutput = c.errorIsOutput;
+    if (c.diskFullAtTheEnd) {
+      run.files.Shorten(FsOperation::Write, 0, 1, "/work/ACDATA.A");
+    }
+    run.Start();
+    EXPECT_EQ(run.streams.errorOutput, c.explained) << c.what;
+  }
+}
+
+// The program's data outlives a failure for its explanation and is given
+// up at the end of the run, so a run after it starts from an empty table.
+TEST(RunFrame, ARunAfterAFailedOneStartsFromAnEmptyTable) {
+  InProcessRun failed(
+      "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\nOhio,216\r\n");
+  failed.Start();
+  ASSERT_EQ(failed.status, 5);
+  EXPECT_TRUE(RunData().table.stateName[4].Empty());
+  EXPECT_EQ(RunData().table.entryCount, 0);
+  InProcessRun worked(kWorkedRun);
+  worked.Start();
+  EXPECT_EQ(worked.status, 0);
+  EXPECT_EQ(worked.files.Contents("/work/ACDATA.A"), kNameListing);
+}
+
 }  // namespace
 }  // namespace dialsort
