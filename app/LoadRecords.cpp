@@ -22,7 +22,7 @@ bool ReadNextRecord(RecordTable& table, DataFileServices& io) {
   }
   table.entryCount += 1;
   io.BeginFieldRead(call_site::kBeginRecordRead, kDataChannel);
-  const RecordOrigin nameField = io.ReadPosition(kDataChannel);
+  const RecordOrigin nameField = io.NextFieldPosition();
   io.ReadTextField(call_site::kReadStateName, table.stateName, table.entryCount);
   // The read has checked the row, so its origin can go in beside it.
   table.origin[RowIndex(table.entryCount)] = nameField;

@@ -23,7 +23,16 @@ const ProgramData& RunData() {
 }
 
 void ReleaseProgramData() {
-  Data() = ProgramData{};
+  // In place: a table's worth of fresh values would cost more than the run's
+  // own loading of them.
+  ProgramData& data = Data();
+  for (Text& name : data.table.stateName) {
+    name.Clear();
+  }
+  data.table.areaCode.fill(0);
+  data.table.origin.fill({});
+  data.table.entryCount = 0;
+  data.padText.Clear();
 }
 
 void ProgramFlow(ProgramServices& io) {

@@ -2,16 +2,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace dialsort {
 
 // A place in the data file: the line (1 and on; every carriage return ends a
 // line, a line feed on its own does not) and the byte offset from the start
-// of the file.
+// of the file. Eight bytes, since every row of the record table keeps one
+// and the sorts move it with the row; an offset of 4 GiB or more is held as
+// the largest value.
 struct DataPosition {
+  static constexpr std::uint32_t kFarOffset = std::numeric_limits<std::uint32_t>::max();
+
   std::uint32_t line = 1;
-  std::uint64_t offset = 0;
+  std::uint32_t offset = 0;
 
   friend bool operator==(const DataPosition&, const DataPosition&) = default;
 };

@@ -71,6 +71,8 @@ class DataFileServices {
     reader_.ReadNumberField(Element(array, subscript));
   }
   void EndFieldRead() noexcept { reader_.EndFieldRead(); }
+  // Inside a read statement: where its next field starts.
+  DataPosition NextFieldPosition() const { return reader_.NextFieldPosition(); }
 
   // --- Texts.
   Text MakeText(CallSite site, std::string_view bytes) {

@@ -31,6 +31,8 @@ class FieldReader {
   void ReadNumberField(float& destination);
   // Ends the statement; also how an abandoned statement is ended.
   void EndFieldRead() noexcept { channel_ = nullptr; }
+  // Inside a statement: where its next field starts.
+  DataPosition NextFieldPosition() const { return channel_->NextBytePosition(); }
 
   // The field whose read raised last, noted on its way to raising.
   const FieldConcerned& FailedField() const { return failedField_; }

@@ -49,7 +49,11 @@ struct FileChannel {
   std::string pathName;
 
   // Input: the place of the next byte to deliver.
-  DataPosition NextBytePosition() const { return {lineEnds + 1, bufferOffset + position}; }
+  DataPosition NextBytePosition() const {
+    const std::uint64_t offset = bufferOffset + position;
+    return {lineEnds + 1, offset < DataPosition::kFarOffset ? static_cast<std::uint32_t>(offset)
+                                                            : DataPosition::kFarOffset};
+  }
 };
 
 }  // namespace dialsort

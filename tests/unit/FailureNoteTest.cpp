@@ -88,6 +88,18 @@ TEST(RecordOrigins, EachRowKeepsTheLineAndOffsetOfItsNameField) {
   }
 }
 
+TEST(RecordOrigins, AnOffsetOfFourGibibytesOrMoreIsHeldAsTheLargest) {
+  FileChannel channel;
+  channel.lineEnds = 6;
+  channel.bufferOffset = std::uint64_t{0xFFFFFE00};
+  channel.position = 0x1FE;
+  EXPECT_EQ(channel.NextBytePosition(), (DataPosition{7, 0xFFFFFFFF - 1}));
+  channel.position = 0x200;
+  EXPECT_EQ(channel.NextBytePosition().offset, DataPosition::kFarOffset);
+  channel.bufferOffset = std::uint64_t{1} << 40;
+  EXPECT_EQ(channel.NextBytePosition().offset, DataPosition::kFarOffset);
+}
+
 TEST(FailureNote, AFieldWhoseReadRaisesNotesItsStartAndItsBytes) {
   struct Case {
     const char* what;

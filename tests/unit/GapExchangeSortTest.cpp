@@ -298,7 +298,7 @@ TEST(GapExchangeSort, OriginsMoveWithTheirRows) {
     TableFixture fixture(rows, static_cast<float>(count));
     RecordTable& table = fixture.Table();
     for (int row = 1; row <= count + 1; ++row) {
-      table.origin[row] = {static_cast<std::uint32_t>(row), static_cast<std::uint64_t>(row) * 13};
+      table.origin[row] = {static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(row) * 13};
     }
     CallTracker calls;
     GapExchangeSort(table, SortKey::StateName, calls);
@@ -310,7 +310,7 @@ TEST(GapExchangeSort, OriginsMoveWithTheirRows) {
       const Row& loaded = rows[origin.line - 1];
       EXPECT_EQ(std::string(table.stateName[row].View()), loaded.name) << count << ", row " << row;
       EXPECT_EQ(table.areaCode[row], loaded.code) << count << ", row " << row;
-      EXPECT_EQ(origin.offset, std::uint64_t{origin.line} * 13);
+      EXPECT_EQ(origin.offset, origin.line * 13);
     }
     EXPECT_EQ(table.origin[count + 1].line, static_cast<std::uint32_t>(count + 1));
   }
