@@ -70,8 +70,16 @@ EOF_CASES
 
 check '[ "$(snapshot)" = "$before" ]' "an answer of the command line changed or made a file"
 
-# Under strace: the answers open no file and write only their answer.
-if strace -f -o /dev/null true 2>/dev/null; then
+# Under strace: the answers open no file and write only their answer. A
+# sanitizer's runtime opens and writes files of its own (and more so under a
+# tracer), so a sanitized program is not traced.
+sanitized=0
+if ldd "$dialsort" 2>/dev/null | grep -qE 'lib(a|ub|t)san' || grep -qa __asan_init "$dialsort"; then
+  sanitized=1
+fi
+if [ "$sanitized" = 1 ]; then
+  echo "(a sanitized program: the traced checks are left out)"
+elif strace -f -o /dev/null true 2>/dev/null; then
   for arguments in --help --version --bogus; do
     (cd "$work/dir" && strace -f -e trace=open,openat,creat,write -o "$work/trace" \
       "$dialsort" $arguments >/dev/null 2>&1 </dev/null)
