@@ -58,15 +58,15 @@ int RowBeingLoaded(const RecordTable& table) {
 }
 
 // The type mark that a number field's collected bytes end their number
-// with: the first % or & after an & that opens a radix form.
+// with: the first % or & after an & that opens a radix form; '\0' for none.
 char TypeMarkOf(std::string_view bytes) {
   const std::size_t start = bytes.find_first_not_of(" \t\n");
   if (start == std::string_view::npos) {
-    return 0;
+    return '\0';
   }
   const std::size_t radix = bytes[start] == '&' ? 1 : 0;
   const std::size_t mark = bytes.find_first_of("%&", start + radix);
-  return mark == std::string_view::npos ? 0 : bytes[mark];
+  return mark == std::string_view::npos ? '\0' : bytes[mark];
 }
 
 void DescribeNumber(const FieldConcerned& field, ExplanationLine& text) {
