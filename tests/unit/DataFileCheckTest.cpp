@@ -79,6 +79,9 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "AC.DAT: note: 2 line feeds stand without a carriage return before it; a line feed "
        "alone ends no line and no field, so the fields run on across it, the usual cause of "
        "data that end inside a record (convert the line ends to CR LF)\n"},
+      {"a field too long for a text", "Ohio,216\r\n" + std::string(40000, 'x') + ",1\r\n", 1,
+       "AC.DAT:2: a field longer than 32766 bytes is too long for a text (error 5)\n"
+       "AC.DAT:2: note: the check reads no further\n"},
       {"the text space runs out",
        twentyThousand + ",1\r\n" + twentyThousand + ",2\r\n" + twentyThousand + ",3\r\n", 1,
        "AC.DAT:1: state name \"" + std::string(40, 'n') +
