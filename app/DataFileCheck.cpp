@@ -165,11 +165,14 @@ int CheckDataFile(CheckFrame& frame) {
   CheckNames(*table, recordsBegun, readToTheEnd, findings);
 
   if (loneLineFeeds > 0) {
+    const bool one = loneLineFeeds == 1;
     findings.Note(
         0, std::to_string(loneLineFeeds) +
-               (loneLineFeeds == 1 ? " line feed stands" : " line feeds stand") +
-               " without a carriage return before it; a line feed alone ends no "
-               "line and no field, so the fields run on across it" +
+               (one ? " line feed has no carriage return before it"
+                    : " line feeds have no carriage return before them") +
+               "; a line feed alone ends no line and no field, so the fields run on "
+               "across " +
+               (one ? "that line" : "those lines") +
                (endedInsideARecord ? ", the usual cause of data that end inside a record" : "") +
                " (convert the line ends to CR LF)");
   }

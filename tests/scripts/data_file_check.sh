@@ -52,7 +52,7 @@ AC.DAT:7: the data end inside a record (error 62)
 # data end inside the fifth record, which began on line 1 of the reader.
 mkdir "$work/linefeeds" && tr -d '\r' <"$fixtures/worked-run.dat" >"$work/linefeeds/AC.DAT"
 check_file linefeeds 1 'AC.DAT:1: the data end inside a record (error 62)
-AC.DAT: note: 8 line feeds stand without a carriage return before it; a line feed alone ends no line and no field, so the fields run on across it, the usual cause of data that end inside a record (convert the line ends to CR LF)
+AC.DAT: note: 8 line feeds have no carriage return before them; a line feed alone ends no line and no field, so the fields run on across those lines, the usual cause of data that end inside a record (convert the line ends to CR LF)
 '
 
 mkdir "$work/clean" && cp "$fixtures/worked-run.dat" "$work/clean/AC.DAT"

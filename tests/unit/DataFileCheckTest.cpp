@@ -71,13 +71,14 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "AC.DAT:1001: note: the check reads no further\n"},
       {"line feeds alone", "Alabama,205\nAlaska,907\nArizona,602\n", 1,
        "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"
-       "AC.DAT: note: 3 line feeds stand without a carriage return before it; a line feed "
-       "alone ends no line and no field, so the fields run on across it (convert the line "
+       "AC.DAT: note: 3 line feeds have no carriage return before them; a line feed "
+       "alone ends no line and no field, so the fields run on across those lines (convert the line "
        "ends to CR LF)\n"},
       {"line feeds alone, ending inside a record", "Alabama,205\nAlaska,907\n", 1,
        "AC.DAT:1: the data end inside a record (error 62)\n"
-       "AC.DAT: note: 2 line feeds stand without a carriage return before it; a line feed "
-       "alone ends no line and no field, so the fields run on across it, the usual cause of "
+       "AC.DAT: note: 2 line feeds have no carriage return before them; a line feed "
+       "alone ends no line and no field, so the fields run on across those lines, the usual cause "
+       "of "
        "data that end inside a record (convert the line ends to CR LF)\n"},
       {"a field too long for a text", "Ohio,216\r\n" + std::string(40000, 'x') + ",1\r\n", 1,
        "AC.DAT:2: a field longer than 32766 bytes is too long for a text (error 5)\n"
