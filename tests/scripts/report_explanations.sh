@@ -56,6 +56,13 @@ make_busy() {
   cp "$(command -v sleep)" "$1/ACDATA.A"
   "$1/ACDATA.A" 30 &
   sleepers+=($!)
+  # Busy once the program runs from it.
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    [ "$(readlink "/proc/$!/exe" 2>/dev/null)" = "$(realpath "$1/ACDATA.A")" ] && return 0
+    sleep 0.05
+  done
+  return 1
 }
 
 # --- How each case is run: the directory to run in, set by prepare.
@@ -132,7 +139,7 @@ run_case() {
   declare -F "$prep" >/dev/null || prep="prepare $case_name"
   echo "case: $case_name"
   if ! $prep 1; then
-    echo "skipped: $case_name: the situation cannot be made here (needs root and a tmpfs)"
+    echo "skipped: $case_name: the situation cannot be made here"
     skipped=$((skipped + 1))
     return
   fi
