@@ -25,6 +25,7 @@ void ExchangeRows(RecordTable& table, std::int64_t lower, std::int64_t upper) {
   using std::swap;
   swap(table.stateName[lower], table.stateName[upper]);
   swap(table.areaCode[lower], table.areaCode[upper]);
+  swap(table.origin[lower], table.origin[upper]);
 }
 
 }  // namespace

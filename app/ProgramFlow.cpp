@@ -14,36 +14,35 @@ namespace dialsort {
 namespace {
 
 constexpr int kScreenModeNotGiven = -1;
-// The 21 spaces from which names are filled.
-constexpr std::string_view kPadSpaces = "                     ";
 
-// The program's data with static storage: the record table (some 44 KB) is
-// no part of any stack frame, so the program runs under a small stack limit.
-// The slot itself is plain bytes, so nothing runs for it at start-up or at
-// exit. Each run constructs the data in it at its start, with every row at
-// its initial value, and destroys it at its end, so that every text is given
-// back before the run's string space goes (tests, fuzzers and benchmarks
-// run the whole program many times in one process).
+// The slot is plain bytes, so nothing runs for it at start-up or at exit;
+// the data of a run lives in it from the first call of Data() to
+// ReleaseProgramData().
 alignas(ProgramData) std::byte dataSlot[sizeof(ProgramData)];
+ProgramData* runData = nullptr;
 
-class DataOfThisRun {
- public:
-  DataOfThisRun() : data_(*new (dataSlot) ProgramData()) {}
-  DataOfThisRun(const DataOfThisRun&) = delete;
-  DataOfThisRun& operator=(const DataOfThisRun&) = delete;
-  ~DataOfThisRun() { std::destroy_at(&data_); }
-
-  ProgramData& Data() { return data_; }
-
- private:
-  ProgramData& data_;
-};
+ProgramData& Data() {
+  if (runData == nullptr) {
+    runData = new (dataSlot) ProgramData();
+  }
+  return *runData;
+}
 
 }  // namespace
 
+const ProgramData& RunData() {
+  return Data();
+}
+
+void ReleaseProgramData() {
+  if (runData != nullptr) {
+    std::destroy_at(runData);
+    runData = nullptr;
+  }
+}
+
 void ProgramFlow(ProgramServices& io) {
-  DataOfThisRun run;
-  ProgramData& data = run.Data();
+  ProgramData& data = Data();
   io.ClearScreen(call_site::kClearAtStart, kScreenModeNotGiven);
   data.padText = io.MakeText(call_site::kSetPadText, kPadSpaces);
 

@@ -14,12 +14,11 @@
 
 #include "AllocationCounter.h"
 #include "BenchInputs.h"
-#include "app/CallSites.h"
-#include "app/ProgramFlow.h"
+#include "app/DialsortProgram.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
-#include "platform/Os.h"
 #include "frame/RunFrame.h"
+#include "platform/Os.h"
 
 namespace dialsort::bench {
 namespace {
@@ -43,7 +42,7 @@ struct FakeProcess {
 
 int RunProgram(FakeProcess& process) {
   platform::Os os{process.files, process.streams, nullptr};
-  return StartUp(os, {ProgramFlow, call_site::kCodeBlock});
+  return StartUp(os, kDialsortProgram);
 }
 
 // What one run leaves behind: the two listings and each standard-output write.

@@ -20,6 +20,8 @@ class FakeStandardStreams final : public StandardStreams {
  public:
   bool inputIsTerminal = true;
   bool outputIsTerminal = true;
+  // Standard error is the same file as standard output ("> log 2>&1").
+  bool errorIsOutput = false;
 
   // Scripting a lost standard output: the WriteOutput call with this number
   // (counting from 1) and every later one are lost with `outputFailure`
@@ -45,6 +47,7 @@ class FakeStandardStreams final : public StandardStreams {
   void WriteError(std::span<const std::uint8_t> bytes) override {
     errorOutput.append(bytes.begin(), bytes.end());
   }
+  bool ErrorIsOutput() override { return errorIsOutput; }
   void WaitForKey() override { ++keyWaits; }
 };
 

@@ -26,6 +26,10 @@ class RunFrame {
 
   int Run(MainProgram mainProgram) {
     codeBlock_ = mainProgram.codeBlock;
+    explain_ = mainProgram.explain;
+    // The main program lets go of its data at the very end, however the run
+    // ends, while the string space its texts live in is still there.
+    const ReleaseAtEnd releaseAtEnd{mainProgram.release};
     if (Guarded([&] {
           console_.ConsoleStart();
           console_.DetectRedirection();
@@ -36,6 +40,15 @@ class RunFrame {
   }
 
  private:
+  struct ReleaseAtEnd {
+    void (*release)() = nullptr;
+    ~ReleaseAtEnd() {
+      if (release != nullptr) {
+        release();
+      }
+    }
+  };
+
   // Runs a step; a failure inside it goes through the raise sequence.
   template <typename Step>
   bool Guarded(Step&& step) {
@@ -64,6 +77,12 @@ class RunFrame {
       // needs no memory, goes out all the same.
     }
     WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
+    // What the failing services noted goes with the report, for its
+    // explanation at the end.
+    reports_.Add(
+        {recordedError_, calls_.Current(), {channels_.FailedFile(), reader_.FailedField()}});
+    channels_.ForgetFailure();
+    reader_.ForgetFailure();
   }
 
   // Closes every channel, so that buffered output reaches its file; a
@@ -79,8 +98,8 @@ class RunFrame {
       ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
     }
     RestoreConsole();
-    const int status = ExitStatus();
-    return ReportLostOutput(status);
+    WriteExplanations(os_.streams, console_.OutputRedirected(), reports_, explain_);
+    return ReportLostOutput(ExitStatus());
   }
 
   // Putting the terminal back may need memory for its bytes: it is tried
@@ -96,6 +115,7 @@ class RunFrame {
     }
     recordedError_ = kOutOfMemory;
     WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
+    reports_.Add({recordedError_, calls_.Current(), {}});
   }
 
   int ExitStatus() const {
@@ -128,6 +148,8 @@ class RunFrame {
   ProgramServices io_;
   std::uint16_t codeBlock_ = 0;
   std::uint16_t recordedError_ = 0;
+  ExplainFailure explain_ = nullptr;
+  ReportLog reports_;
 };
 
 }  // namespace

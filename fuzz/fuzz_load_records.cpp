@@ -13,8 +13,8 @@
 #include "app/RecordTable.h"
 #include "errors/RuntimeError.h"
 #include "fakes/FakeFileSystem.h"
-#include "fakes/FakeStandardStreams.h"
 #include "frame/CallTracker.h"
+#include "frame/DataFileServices.h"
 #include "fuzz/FuzzCheck.h"
 #include "textio/ChannelSet.h"
 #include "textio/FieldReader.h"
@@ -62,10 +62,8 @@ void LoadOnce(std::string_view content, std::size_t capacity) {
   dialsort::StringSpace space(capacity);
   {
     dialsort::FieldReader reader(channels, space);
-    dialsort::platform::FakeStandardStreams streams;
-    dialsort::Console console(nullptr, streams, channels);
     dialsort::CallTracker calls;
-    dialsort::ProgramServices io(space, channels, reader, console, calls);
+    dialsort::DataFileServices io(space, channels, reader, calls);
     auto table = std::make_unique<RecordTable>();
     bool ended = false;
     try {

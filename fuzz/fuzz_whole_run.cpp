@@ -3,21 +3,23 @@
 // loading, both sorts and listings, shutdown. Every input ends with status 0,
 // with standard output holding the two headings and the two listing files,
 // or with a status that names an error the run can meet and standard output
-// ending in that error's report; no handle stays open; and a second run on
-// the same input does exactly the same.
+// ending in that error's report; no handle stays open; a second run on the
+// same input does exactly the same; and a check of the same input (dialsort
+// --check) answers 1 exactly when the run reported, writing no file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "app/CallSites.h"
-#include "app/ProgramFlow.h"
-#include "fuzz/FuzzCheck.h"
+#include "app/DataFileCheck.h"
+#include "app/DialsortProgram.h"
+#include "errors/MessageTable.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
-#include "platform/Os.h"
-#include "errors/MessageTable.h"
+#include "frame/CheckFrame.h"
 #include "frame/RunFrame.h"
+#include "fuzz/FuzzCheck.h"
+#include "platform/Os.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ RunResult RunOnce(std::string_view content) {
   streams.outputIsTerminal = false;
   dialsort::platform::Os os{files, streams, nullptr};
   RunResult result;
-  result.status = dialsort::StartUp(os, {dialsort::ProgramFlow, dialsort::call_site::kCodeBlock});
+  result.status = dialsort::StartUp(os, dialsort::kDialsortProgram);
   Require(files.OpenHandleCount() == 0, "no handle stays open after the run");
   Require(streams.keyWaits == 0, "no pause with standard input and output redirected");
   result.output = streams.Output();
@@ -125,6 +127,18 @@ RunResult RunOnce(std::string_view content) {
     RequireListingsOnOutput(content, result);
   }
   return result;
+}
+
+// The check's status on the same data file, which must leave no file behind.
+int CheckOnce(std::string_view content) {
+  dialsort::platform::FakeFileSystem files;
+  files.AddFile("/work/AC.DAT", content);
+  dialsort::platform::FakeStandardStreams streams;
+  const int status = dialsort::RunCheck({files, streams, nullptr}, dialsort::CheckDataFile);
+  Require(!files.Exists("/work/ACDATA.A") && !files.Exists("/work/ACDATA.N"),
+          "the check writes no listing");
+  Require(files.OpenHandleCount() == 0, "no handle stays open after the check");
+  return status;
 }
 
 }  // namespace
@@ -141,5 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(second.status == first.status && second.output == first.output &&
               second.nameListing == first.nameListing && second.codeListing == first.codeListing,
           "a second run on the same data does exactly the same");
+  Require(CheckOnce(content) == (first.status == 0 ? 0 : 1),
+          "the check answers 1 exactly when the run reports");
   return 0;
 }

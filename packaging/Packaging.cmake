@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/dialsort.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+include(${CMAKE_CURRENT_LIST_DIR}/bash-completion/BashCompletion.cmake)
 
 set(CPACK_PACKAGE_NAME dialsort)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -58,6 +58,13 @@ void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
   WriteAll(STDERR_FILENO, bytes);
 }
 
+bool PosixStandardStreams::ErrorIsOutput() {
+  struct stat output {};
+  struct stat error {};
+  return ::fstat(STDOUT_FILENO, &output) == 0 && ::fstat(STDERR_FILENO, &error) == 0 &&
+         output.st_dev == error.st_dev && output.st_ino == error.st_ino;
+}
+
 void PosixStandardStreams::WaitForKey() {
   termios found{};
   if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &found) != 0) {

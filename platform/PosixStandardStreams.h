@@ -4,7 +4,7 @@
 
 namespace dialsort::platform {
 
-// Standard input and output of the process (descriptors 0 and 1).
+// Standard input, output and error of the process (descriptors 0, 1 and 2).
 class PosixStandardStreams final : public StandardStreams {
  public:
   bool IsTerminal(Stream stream) override;
@@ -13,6 +13,8 @@ class PosixStandardStreams final : public StandardStreams {
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
   OutputFailure FirstOutputFailure() const override { return firstOutputFailure_; }
   void WriteError(std::span<const std::uint8_t> bytes) override;
+  // Descriptors 1 and 2 on the same device and inode.
+  bool ErrorIsOutput() override;
   // Without echo and without the interrupt key (Ctrl-C is a key like any
   // other); a key that sends several bytes is discarded whole.
   void WaitForKey() override;

@@ -31,6 +31,9 @@ class StandardStreams {
   virtual OutputFailure FirstOutputFailure() const = 0;
   // The same for standard error, where messages for the user go.
   virtual void WriteError(std::span<const std::uint8_t> bytes) = 0;
+  // Whether standard error is the very file that standard output is (the
+  // same file, pipe or terminal, as after "> log 2>&1").
+  virtual bool ErrorIsOutput() = 0;
   // Discards keys already typed, then waits for one key on the terminal of
   // standard input and reads it without echo; the terminal mode is put back.
   virtual void WaitForKey() = 0;

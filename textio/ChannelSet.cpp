@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "errors/RuntimeError.h"
@@ -21,6 +22,27 @@ constexpr std::uint8_t kEndMark = 26;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kFirstPrintable = 32;
 
+// Names the file of an open in the failure note when the open is left by a
+// raise, wherever in the opening it came from; an open that succeeds notes
+// nothing.
+class NameFileIfRaised {
+ public:
+  NameFileIfRaised(FileConcerned& note, std::string_view name)
+      : note_(note), name_(name), raisesUnderWay_(std::uncaught_exceptions()) {}
+  NameFileIfRaised(const NameFileIfRaised&) = delete;
+  NameFileIfRaised& operator=(const NameFileIfRaised&) = delete;
+  ~NameFileIfRaised() {
+    if (std::uncaught_exceptions() > raisesUnderWay_) {
+      note_.Name(name_);
+    }
+  }
+
+ private:
+  FileConcerned& note_;
+  std::string_view name_;
+  int raisesUnderWay_ = 0;
+};
+
 }  // namespace
 
 ChannelSet::~ChannelSet() {
@@ -30,6 +52,7 @@ ChannelSet::~ChannelSet() {
 }
 
 void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recordLength, int mode) {
+  const NameFileIfRaised noteOnFailure(failedFile_, name);
   const ExpandedName expanded = ExpandFileName(name);
   if (!IsChannelNumber(channelNumber)) {
     Raise(ErrorNumber::BadFileNameOrNumber);
@@ -204,6 +227,7 @@ void ChannelSet::Refill(FileChannel& channel) {
   if (!read.Ok()) {
     if (platform::IsDeviceFailure(read.failure)) {
       // The read is abandoned; the channel stays open for the shutdown to close.
+      failedFile_.Name(channel.pathName);
       Raise(DeviceFailureNumber(read.failure, !channel.isDevice));
     }
     DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError
@@ -213,6 +237,7 @@ void ChannelSet::Refill(FileChannel& channel) {
     channel.atEnd = true;
     return;
   }
+  channel.bufferOffset += channel.validBytes;
   channel.validBytes = static_cast<std::uint16_t>(read.value);
   channel.position = 0;
 }
@@ -298,6 +323,7 @@ void ChannelSet::Flush(FileChannel& channel, bool closing) {
 void ChannelSet::WriteFailed(FileChannel& channel, FailureKind failure, bool closing) {
   const ErrorNumber number = TransferFailureNumber(failure, !channel.isDevice);
   if (platform::IsDeviceFailure(failure) && !closing) {
+    failedFile_.Name(channel.pathName);
     Raise(number);  // the write is abandoned; the channel stays open
   }
   DiscardAndRaise(channel, number);
@@ -315,14 +341,18 @@ void ChannelSet::Close(FileChannel& channel) {
   }
   const FileHandle handle = channel.osHandle;
   const bool onDisk = !channel.isDevice;
-  Remove(channel);
   const auto closed = fileSystem_.Close(handle);
+  if (!closed.Ok()) {
+    failedFile_.Name(channel.pathName);
+  }
+  Remove(channel);
   if (!closed.Ok()) {
     Raise(TransferFailureNumber(closed.failure, onDisk));
   }
 }
 
 void ChannelSet::DiscardAndRaise(FileChannel& channel, ErrorNumber number) {
+  failedFile_.Name(channel.pathName);
   const FileHandle handle = channel.osHandle;
   Remove(channel);
   CloseHandleAndRaise(handle, number);

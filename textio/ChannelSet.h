@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FileSystem.h"
 #include "errors/ErrorNumber.h"
+#include "errors/FailureDetail.h"
+#include "platform/FileSystem.h"
 #include "textio/FileChannel.h"
 
 namespace dialsort {
@@ -33,6 +34,11 @@ class ChannelSet {
   // empty list closes all.
   void CloseChannels(std::span<const int> channelNumbers);
   void CloseAllChannels();
+
+  // The file that the last failing operation concerned, noted on its way to
+  // raising; nothing is noted while operations succeed.
+  const FileConcerned& FailedFile() const { return failedFile_; }
+  void ForgetFailure() { failedFile_ = {}; }
 
   // The open channel with this number, or nullptr.
   FileChannel* Find(int channelNumber);
@@ -70,6 +76,7 @@ class ChannelSet {
   void Remove(const FileChannel& channel);
 
   platform::FileSystem& fileSystem_;
+  FileConcerned failedFile_;
   // Kept in the order of channel numbers.
   std::vector<std::unique_ptr<FileChannel>> channels_;
 };

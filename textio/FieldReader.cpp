@@ -35,14 +35,35 @@ std::string_view TextValue(std::string_view collected) {
 
 // The bytes of one field: gathered in a buffer of 255 bytes whose contents
 // go to a growing text in the string space each time it is full, so fields of
-// up to 255 bytes claim no string space while they are read.
+// up to 255 bytes claim no string space while they are read. A field whose
+// read is left by a raise before Complete() notes its start and its first
+// bytes in the reader's failure note as it goes.
 class FieldReader::Collected {
  public:
   static constexpr std::size_t kBufferSize = 255;
   // A text holds at most 32767 bytes; one field collects at most 32766.
   static constexpr std::size_t kMaxBytes = 32766;
 
-  explicit Collected(StringSpace& space) : space_(space) {}
+  Collected(StringSpace& space, FieldConcerned& failureNote)
+      : space_(space), failureNote_(failureNote) {}
+  Collected(const Collected&) = delete;
+  Collected& operator=(const Collected&) = delete;
+  ~Collected() {
+    if (begun_ && !complete_) {
+      const std::string_view first =
+          growing_.Empty() ? std::string_view(buffer_.data(), used_) : growing_.View();
+      failureNote_.Note(start_, kind_ == FieldKind::Number, total_, first);
+    }
+  }
+
+  // The field starts at `start`, the place of its first byte.
+  void Begin(DataPosition start, FieldKind kind) {
+    begun_ = true;
+    start_ = start;
+    kind_ = kind;
+  }
+  // The field's value has been stored.
+  void Complete() { complete_ = true; }
 
   void Add(int byte) {
     if (total_ == kMaxBytes) {
@@ -71,10 +92,15 @@ class FieldReader::Collected {
   }
 
   StringSpace& space_;
+  FieldConcerned& failureNote_;
   std::array<char, kBufferSize> buffer_{};
   std::size_t used_ = 0;
   std::size_t total_ = 0;
   Text growing_;
+  bool begun_ = false;
+  bool complete_ = false;
+  FieldKind kind_ = FieldKind::Text;
+  DataPosition start_;
 };
 
 void FieldReader::BeginFieldRead(int channelNumber) {
@@ -92,15 +118,17 @@ void FieldReader::BeginFieldRead(int channelNumber) {
 }
 
 void FieldReader::ReadTextField(Text& destination) {
-  Collected collected(space_);
+  Collected collected(space_, failedField_);
   CollectField(FieldKind::Text, collected);
   destination = Text(space_, TextValue(collected.Bytes()));
+  collected.Complete();
 }
 
 void FieldReader::ReadNumberField(float& destination) {
-  Collected collected(space_);
+  Collected collected(space_, failedField_);
   CollectField(FieldKind::Number, collected);
   destination = ParseNumberField(collected.Bytes());
+  collected.Complete();
 }
 
 FileChannel& FieldReader::StatementChannel() {
@@ -113,6 +141,7 @@ FileChannel& FieldReader::StatementChannel() {
 
 void FieldReader::CollectField(FieldKind kind, Collected& collected) {
   FileChannel& channel = StatementChannel();
+  collected.Begin(channel.NextBytePosition(), kind);
   auto next = [&] { return channels_.NextByte(channel); };
 
   int byte = next();
@@ -128,6 +157,9 @@ void FieldReader::CollectField(FieldKind kind, Collected& collected) {
     // quote is kept, it marks the text value as quoted.
     collected.Add(byte);
     for (byte = next(); byte != kEndOfData && byte != '"'; byte = next()) {
+      if (byte == '\r') {
+        ++channel.lineEnds;
+      }
       if (byte != 0) {
         collected.Add(byte);
       }
@@ -146,12 +178,14 @@ void FieldReader::CollectField(FieldKind kind, Collected& collected) {
       return;
     }
     if (byte == '\r') {
+      ++channel.lineEnds;
       if (!afterLineFeed) {
         SkipLineFeed(channel);
         return;
       }
       afterLineFeed = false;
     } else if (byte == '\n') {
+      ++channel.loneLineFeeds;
       if (kind == FieldKind::Number) {
         collected.Add(byte);
       }
@@ -176,6 +210,7 @@ void FieldReader::SkipToNextField(FileChannel& channel) {
     byte = channels_.NextByte(channel);
   }
   if (byte == '\r') {
+    ++channel.lineEnds;
     SkipLineFeed(channel);
   } else if (byte != ',' && byte != kEndOfData) {
     channels_.UnreadByte(channel);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/FailureDetail.h"
 #include "textio/ChannelSet.h"
 #include "textio/StringSpace.h"
 #include "textio/Text.h"
@@ -11,7 +12,12 @@ namespace dialsort {
 // line ends alike: a text field ends at a comma, a number field at a comma or
 // a space, both at a carriage return and at the end of the data; a quoted text
 // field ends at its closing quote. A statement consumes exactly the bytes of
-// its own fields. A field that raises leaves its destination as it was.
+// its own fields. A field that raises leaves its destination as it was, and
+// leaves where it starts and what it had collected in FailedField().
+//
+// Line ends are counted on the channel as the fields pass them: every
+// carriage return (a quoted one included) ends a line; a line feed on its
+// own ends none and is counted apart.
 class FieldReader {
  public:
   FieldReader(ChannelSet& channels, StringSpace& space) : channels_(channels), space_(space) {}
@@ -24,6 +30,12 @@ class FieldReader {
   void ReadNumberField(float& destination);
   // Ends the statement; also how an abandoned statement is ended.
   void EndFieldRead() noexcept { channel_ = nullptr; }
+  // Inside a statement: where its next field starts.
+  DataPosition NextFieldPosition() const { return channel_->NextBytePosition(); }
+
+  // The field whose read raised last, noted on its way to raising.
+  const FieldConcerned& FailedField() const { return failedField_; }
+  void ForgetFailure() { failedField_ = {}; }
 
  private:
   enum class FieldKind : bool { Text, Number };
@@ -37,6 +49,7 @@ class FieldReader {
   ChannelSet& channels_;
   StringSpace& space_;
   FileChannel* channel_ = nullptr;
+  FieldConcerned failedField_;
 };
 
 }  // namespace dialsort

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "errors/FailureDetail.h"
 #include "platform/FileSystem.h"
 
 namespace dialsort {
@@ -36,10 +37,23 @@ struct FileChannel {
   std::array<std::uint8_t, kDefaultBufferSize> buffer{};
   std::uint16_t validBytes = 0;
   std::uint16_t position = 0;
+  // Input: where the first byte of `buffer` lies in the file, and how many
+  // line ends (carriage returns) and line feeds on their own the field
+  // reader has passed, so that a place in the file can be named.
+  std::uint64_t bufferOffset = 0;
+  std::uint32_t lineEnds = 0;
+  std::uint32_t loneLineFeeds = 0;
   // Output: 0 after a carriage return, one more for every byte of 32 or more.
   std::uint8_t column = 0;
   // The expanded name, kept for the "already open" test.
   std::string pathName;
+
+  // Input: the place of the next byte to deliver.
+  DataPosition NextBytePosition() const {
+    const std::uint64_t offset = bufferOffset + position;
+    return {lineEnds + 1, offset < DataPosition::kFarOffset ? static_cast<std::uint32_t>(offset)
+                                                            : DataPosition::kFarOffset};
+  }
 };
 
 }  // namespace dialsort

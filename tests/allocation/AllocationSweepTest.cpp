@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "app/CallSites.h"
+#include "app/DialsortProgram.h"
 #include "app/ProgramFlow.h"
 #include "fakes/FakeTerminalDevice.h"
 #include "frame/RunFrame.h"
@@ -158,6 +159,7 @@ class ExemptStreams final : public platform::StandardStreams {
     const Exempt exempt;
     inner_.WriteError(bytes);
   }
+  bool ErrorIsOutput() override { return inner_.ErrorIsOutput(); }
   void WaitForKey() override { inner_.WaitForKey(); }
 
  private:
@@ -207,7 +209,7 @@ struct SweepRun {
     platform::TerminalRenderer renderer(exemptDevice);
     const platform::Os os{files, streams, withTerminal ? &renderer : nullptr};
     faults = AllocationFaults{true, 0, 0, failAt, persistent};
-    run.status = StartUp(os, {ProgramFlow, call_site::kCodeBlock});
+    run.status = StartUp(os, kDialsortProgram);
     allocations = faults.counted;
     faults.armed = false;
   }

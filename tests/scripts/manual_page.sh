@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the manual page and fails on any warning of the formatter; then
 # checks that the listing lines that its example shows are those that the
-# built program writes for the same data.
+# built program writes for the same data, and that its example of --check
+# and of an explanation are what the program says on the real list.
 set -u
 page="$DIALSORT_SOURCE_DIR/docs/dialsort.1"
 if ! command -v groff >/dev/null 2>&1; then
@@ -44,6 +45,28 @@ for listing in ACDATA.A ACDATA.N; do
       missing=1
     fi
   done < <(tr -d '\r' <"$work/run/$listing" | sed 's/ *$//')
+  [ "$missing" -eq 0 ] && passes=$((passes + 1))
+done
+
+# The --check example: the page's lines are what the check says on the real
+# list, and the explanation it shows is what a run on that list writes on
+# standard error.
+mkdir "$work/check"
+cp "$DIALSORT_FIXTURES/us-area-codes.dat" "$work/check/AC.DAT"
+(cd "$work/check" && "$DIALSORT_BIN_DIR/dialsort" --check >check.out 2>/dev/null </dev/null)
+(cd "$work/check" && "$DIALSORT_BIN_DIR/dialsort" >/dev/null 2>run.err </dev/null)
+for said in check.out run.err; do
+  if [ ! -s "$work/check/$said" ]; then
+    fail "dialsort wrote no $said for the real list"
+    continue
+  fi
+  missing=0
+  while IFS= read -r line; do
+    if ! grep -qxF -- "$line" "$work/page.txt"; then
+      fail "the page does not show the line '$line' of $said"
+      missing=1
+    fi
+  done <"$work/check/$said"
   [ "$missing" -eq 0 ] && passes=$((passes + 1))
 done
 

@@ -515,6 +515,7 @@ std::vector<std::string> RunWithFault(const RunPlan& plan, const PlannedCall& pl
   const std::vector<Listing>& listings = plan.listings();
   if (injection.error == 0) {
     check(run.status == 0, "exit status " + std::to_string(run.status) + ", expected 0");
+    check(run.streams.errorOutput.empty(), "standard error holds " + run.streams.errorOutput);
     check(run.streams.Output() == plan.output(), "standard output differs from the clean run");
     for (std::size_t i = 0; i < listings.size(); ++i) {
       check(run.files.Contents(listings[i].path) == plan.files()[i],
@@ -525,6 +526,15 @@ std::vector<std::string> RunWithFault(const RunPlan& plan, const PlannedCall& pl
 
   check(run.status == injection.error, "exit status " + std::to_string(run.status) + ", expected " +
                                            std::to_string(injection.error));
+  // The line on standard error names the file that the failing call
+  // concerned and the error's number.
+  const std::string file =
+      planned.listing >= 0 ? listings[planned.listing].path.substr(sizeof("/work/") - 1) : "AC.DAT";
+  const std::string& said = run.streams.errorOutput;
+  check(said.starts_with("dialsort: " + file + ": ") &&
+            said.ends_with(" (error " + std::to_string(injection.error) + ")\n") &&
+            std::count(said.begin(), said.end(), '\n') == 1,
+        "standard error holds '" + said + "', expected one line about " + file);
   const std::string expectedOutput = plan.output().substr(0, planned.shown) +
                                      testing::Report(TextOf(injection.error), planned.site);
   check(run.streams.Output() == expectedOutput,

@@ -326,5 +326,37 @@ TEST(GapExchangeSort, SecondSortStartsFromTheFirstAndKeepsPairs) {
   }
 }
 
+// Every row keeps where its record came from through both sorts: the origin
+// moves with the name and the code, for every count up to a full table, and
+// the row after the sorted ones (the record read last) keeps its own.
+TEST(GapExchangeSort, OriginsMoveWithTheirRows) {
+  for (const int count : {2, 6, 22, 100, 999}) {
+    std::vector<Row> rows;
+    for (int row = 1; row <= count + 1; ++row) {
+      // Names and codes in an order of their own, each record unique.
+      rows.push_back({"N" + std::to_string((row * 7919) % 1009) + "-" + std::to_string(row),
+                      static_cast<float>((row * 104729) % 997)});
+    }
+    TableFixture fixture(rows, static_cast<float>(count));
+    RecordTable& table = fixture.Table();
+    for (int row = 1; row <= count + 1; ++row) {
+      table.origin[row] = {static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(row) * 13};
+    }
+    CallTracker calls;
+    GapExchangeSort(table, SortKey::StateName, calls);
+    GapExchangeSort(table, SortKey::AreaCode, calls);
+    for (int row = 1; row <= count + 1; ++row) {
+      const RecordOrigin origin = table.origin[row];
+      ASSERT_GE(origin.line, 1u);
+      ASSERT_LE(origin.line, static_cast<std::uint32_t>(count + 1));
+      const Row& loaded = rows[origin.line - 1];
+      EXPECT_EQ(std::string(table.stateName[row].View()), loaded.name) << count << ", row " << row;
+      EXPECT_EQ(table.areaCode[row], loaded.code) << count << ", row " << row;
+      EXPECT_EQ(origin.offset, origin.line * 13);
+    }
+    EXPECT_EQ(table.origin[count + 1].line, static_cast<std::uint32_t>(count + 1));
+  }
+}
+
 }  // namespace
 }  // namespace dialsort

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/CallSites.h"
-#include "app/ProgramFlow.h"
+#include "app/DialsortProgram.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
 #include "frame/RunFrame.h"
@@ -28,7 +28,7 @@ struct InProcessRun {
   }
   void Start() {
     platform::Os os{files, streams, nullptr};
-    status = StartUp(os, {ProgramFlow, call_site::kCodeBlock});
+    status = StartUp(os, kDialsortProgram);
   }
 };
 

@@ -11,7 +11,6 @@
 
 #include "app/CallSites.h"
 #include "fakes/FakeFileSystem.h"
-#include "fakes/FakeStandardStreams.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -52,10 +51,8 @@ struct Loading {
   ChannelSet channels{fileSystem};
   StringSpace space;
   FieldReader reader{channels, space};
-  platform::FakeStandardStreams streams;
-  Console console{nullptr, streams, channels};
   CallTracker calls;
-  ProgramServices io{space, channels, reader, console, calls};
+  DataFileServices io{space, channels, reader, calls};
   std::unique_ptr<RecordTable> table = std::make_unique<RecordTable>();
 };
 

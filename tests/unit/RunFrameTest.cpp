@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CallSites.h"
-#include "app/ProgramFlow.h"
+#include "app/DialsortProgram.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
 #include "tests/unit/InProcessRun.h"
@@ -95,7 +95,7 @@ TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForegrou
     streams.inputIsTerminal = c.inputTerminal;
     streams.outputIsTerminal = c.outputTerminal;
     platform::Os os{files, streams, nullptr, c.inBackground};
-    EXPECT_EQ(StartUp(os, {ProgramFlow, call_site::kCodeBlock}), 53);
+    EXPECT_EQ(StartUp(os, kDialsortProgram), 53);
     EXPECT_EQ(streams.keyWaits, c.pauses);
     const std::string report = Report("File not found", call_site::kOpenDataFile);
     EXPECT_TRUE(streams.Output().starts_with(report));
@@ -163,6 +163,7 @@ TEST(RunFrame, ARunThatReportedKeepsItsStatusWhenStandardOutputIsLost) {
   EXPECT_EQ(run.status, 11);
   EXPECT_EQ(run.streams.writes.size(), 0u);
   EXPECT_EQ(run.streams.errorOutput,
+            "dialsort: AC.DAT: 1 record; the sort needs at least 3 (error 11)\n"
             "dialsort: standard output could not be written: Disk full (error 61)\n");
 }
 
@@ -171,6 +172,60 @@ TEST(RunFrame, NoLineOnStandardErrorWhenNothingWasLost) {
   run.Start();
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.streams.errorOutput, "");
+}
+
+// After the reports and once the terminal is put back, one line per report
+// on standard error; none after a normal end, and none when standard error is
+// the file that standard output is redirected to.
+TEST(RunFrame, EachReportIsExplainedOnStandardErrorUnlessItSharesRedirectedOutput) {
+  const std::string longNameData =
+      "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\n"
+      "Ohio,216\r\nUtah,801\r\n";
+  const std::string longName =
+      "dialsort: AC.DAT line 4: state name \"A Name Of Nineteen.\" is 19 bytes; a listing "
+      "holds at most 18 (error 5)\n";
+  struct Case {
+    const char* what;
+    std::string data;
+    bool outputIsTerminal;
+    bool errorIsOutput;
+    bool diskFullAtTheEnd;
+    std::string explained;
+  };
+  const Case cases[] = {
+      {"a normal end", std::string(kWorkedRun), false, false, false, ""},
+      {"a report", longNameData, false, false, false, longName},
+      {"two reports", longNameData, false, false, true,
+       longName + "dialsort: ACDATA.A: disk full (error 61)\n"},
+      {"standard error is the redirected output", longNameData, false, true, true, ""},
+      {"standard error is the terminal of standard output", longNameData, true, true, false,
+       longName},
+  };
+  for (const Case& c : cases) {
+    InProcessRun run(c.data);
+    run.streams.outputIsTerminal = c.outputIsTerminal;
+    run.streams.errorIsOutput = c.errorIsOutput;
+    if (c.diskFullAtTheEnd) {
+      run.files.Shorten(FsOperation::Write, 0, 1, "/work/ACDATA.A");
+    }
+    run.Start();
+    EXPECT_EQ(run.streams.errorOutput, c.explained) << c.what;
+  }
+}
+
+// The program's data outlives a failure for its explanation and is given
+// up at the end of the run, so a run after it starts from an empty table.
+TEST(RunFrame, ARunAfterAFailedOneStartsFromAnEmptyTable) {
+  InProcessRun failed(
+      "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\nOhio,216\r\n");
+  failed.Start();
+  ASSERT_EQ(failed.status, 5);
+  EXPECT_TRUE(RunData().table.stateName[4].Empty());
+  EXPECT_EQ(RunData().table.entryCount, 0);
+  InProcessRun worked(kWorkedRun);
+  worked.Start();
+  EXPECT_EQ(worked.status, 0);
+  EXPECT_EQ(worked.files.Contents("/work/ACDATA.A"), kNameListing);
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+#include "app/ReportExplainer.h"
+
+#include <algorithm>
+
+#include "app/CallSites.h"
+#include "app/ListingWriter.h"
+#include "app/ProgramFlow.h"
+#include "errors/FileFailureText.h"
+#include "textio/StringSpace.h"
+
+namespace dialsort {
+namespace {
+
+constexpr std::string_view kDataFile = "AC.DAT";
+constexpr std::string_view kNameListingFile = "ACDATA.A";
+constexpr std::string_view kCodeListingFile = "ACDATA.N";
+// The fewest records for which the sort's first pass has a gap to divide by.
+constexpr int kFewestRecordsToSort = 3;
+
+bool IsSiteOf(const call_site::EntrySites (&lines)[3], CallSite site, bool fillOnly) {
+  return std::any_of(std::begin(lines), std::end(lines), [&](const call_site::EntrySites& entry) {
+    return site == entry.fillName ||
+           (!fillOnly && (site == entry.joinSeparator || site == entry.numberText ||
+                          site == entry.joinName || site == entry.joinCodeToName));
+  });
+}
+
+// The fill of a name from the pad text, in either listing: where a name too
+// long for its column raises.
+bool IsNameFill(CallSite site) {
+  return IsSiteOf(call_site::kNameLineEntries, site, true) ||
+         IsSiteOf(call_site::kCodeLineEntries, site, true);
+}
+
+// The listing whose line was being built at `site`, or none.
+std::string_view ListingBuiltAt(CallSite site) {
+  if (IsSiteOf(call_site::kNameLineEntries, site, false)) {
+    return kNameListingFile;
+  }
+  return IsSiteOf(call_site::kCodeLineEntries, site, false) ? kCodeListingFile : std::string_view();
+}
+
+// The first row, in table order, whose name is too long for its column:
+// the listing that stops on such a name stops on this one, since its lines
+// take the rows in order. 0 when there is none.
+int FirstLongRow(const RecordTable& table) {
+  for (int row = 1; row <= RecordTable::kLastRow; ++row) {
+    if (IsLongName(table.stateName[row])) {
+      return row;
+    }
+  }
+  return 0;
+}
+
+// The row that loading was filling: the one the entry count has reached.
+int RowBeingLoaded(const RecordTable& table) {
+  return std::clamp(RowIndex(table.entryCount), 1, RecordTable::kLastRow);
+}
+
+// The type mark that a number field's collected bytes end their number
+// with: the first % or & after an & that opens a radix form; '\0' for none.
+char TypeMarkOf(std::string_view bytes) {
+  const std::size_t start = bytes.find_first_not_of(" \t\n");
+  if (start == std::string_view::npos) {
+    return '\0';
+  }
+  const std::size_t radix = bytes[start] == '&' ? 1 : 0;
+  const std::size_t mark = bytes.find_first_of("%&", start + radix);
+  return mark == std::string_view::npos ? '\0' : bytes[mark];
+}
+
+void DescribeNumber(const FieldConcerned& field, ExplanationLine& text) {
+  text << "number ";
+  text.Quoted(field.FirstBytes(), field.Length());
+}
+
+void ExplainField(ErrorNumber number, const FieldConcerned& field, Explanation& said) {
+  said.file = kDataFile;
+  said.line = field.Start().line;
+  ExplanationLine& text = said.text;
+  switch (number) {
+    case ErrorNumber::IllegalFunctionCall:
+      text << "a field longer than " << std::uint64_t{field.Length()}
+           << " bytes is too long for a text";
+      return;
+    case ErrorNumber::Overflow:
+      DescribeNumber(field, text);
+      text << " is too large for a single-precision value";
+      return;
+    case ErrorNumber::TypeMismatch:
+      DescribeNumber(field, text);
+      switch (TypeMarkOf(field.FirstBytes())) {
+        case '%':
+          text << " does not fit its type mark: % takes a whole number from -32768 to 32767";
+          return;
+        case '&':
+          text << " does not fit its type mark: & takes a whole number from -2147483648 to "
+                  "2147483647";
+          return;
+        default:
+          text << " does not fit its type mark";
+          return;
+      }
+    case ErrorNumber::OutOfStringSpace:
+      text << "the text space of " << std::uint64_t{StringSpace::kDefaultCapacity}
+           << " bytes has no room left for this field (the names before it fill it)";
+      return;
+    default:
+      // A failure of the file itself while the field was read.
+      said.line = 0;
+      text << FileFailureText(number, FileUse::Reading);
+      return;
+  }
+}
+
+}  // namespace
+
+bool IsLongName(const Text& name) {
+  return name.Length() > static_cast<std::size_t>(kNameColumnWidth);
+}
+
+void DescribeLongName(const Text& name, ExplanationLine& text) {
+  text << "state name ";
+  text.Quoted(name.View(), name.Length());
+  text << " is " << std::uint64_t{name.Length()} << " bytes; a listing holds at most "
+       << std::uint64_t{kNameColumnWidth};
+}
+
+Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
+  Explanation said;
+  if (!failure.IsNumbered()) {
+    return said;
+  }
+  const ErrorNumber number = failure.Number();
+  const FailureDetail& detail = failure.detail;
+  ExplanationLine& text = said.text;
+
+  // Failures that the table tells more about than the services.
+  if (number == ErrorNumber::IllegalFunctionCall && IsNameFill(failure.site)) {
+    if (const int row = FirstLongRow(table); row != 0) {
+      said.file = kDataFile;
+      said.line = table.origin[row].line;
+      DescribeLongName(table.stateName[row], text);
+      return said;
+    }
+  }
+  if (number == ErrorNumber::InputPastEndOfFile) {
+    said.file = kDataFile;
+    // The name was read, so the record began where its origin says;
+    // otherwise the name field itself found the end.
+    said.line = failure.site == call_site::kReadAreaCode ? table.origin[RowBeingLoaded(table)].line
+                                                         : detail.field.Start().line;
+    text << "the data end inside a record";
+    return said;
+  }
+  if (number == ErrorNumber::SubscriptOutOfRange) {
+    said.file = kDataFile;
+    text << "more than " << std::uint64_t{RecordTable::kLastRow} << " records";
+    return said;
+  }
+  if (number == ErrorNumber::DivisionByZero) {
+    const int records = RowIndex(table.entryCount) + 1;
+    said.file = kDataFile;
+    text << std::uint64_t{static_cast<std::uint64_t>(std::max(records, 0))}
+         << (records == 1 ? " record" : " records") << "; the sort needs at least "
+         << std::uint64_t{kFewestRecordsToSort};
+    return said;
+  }
+
+  // A field of the data file that was being read.
+  if (detail.field.Known()) {
+    ExplainField(number, detail.field, said);
+    if (!text.Empty()) {
+      return said;
+    }
+  }
+
+  // A listing line that was being built.
+  if (const std::string_view listing = ListingBuiltAt(failure.site); !listing.empty()) {
+    if (number == ErrorNumber::OutOfStringSpace) {
+      said.file = listing;
+      text << "the text space of " << std::uint64_t{StringSpace::kDefaultCapacity}
+           << " bytes has no room left for a listing line (the names fill it)";
+      return said;
+    }
+  }
+
+  // A file that was being opened, read, written or closed.
+  if (detail.file.Known()) {
+    said.file = detail.file.Name();
+    text << FileFailureText(number, said.file == kDataFile ? FileUse::Reading : FileUse::Writing);
+    return said;
+  }
+  if (number == ErrorNumber::OutOfMemory) {
+    text << "no memory left";
+  }
+  return said;
+}
+
+void ExplainReport(const ReportedFailure& failure, ExplanationLine& line) {
+  ExplainFrom(failure, RunData().table, line);
+}
+
+void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line) {
+  const Explanation said = Explain(failure, table);
+  if (said.text.Empty()) {
+    return;
+  }
+  if (!said.file.empty()) {
+    line << said.file;
+    if (said.line != 0) {
+      line << " line " << std::uint64_t{said.line};
+    }
+    line << ": ";
+  }
+  line << said.text.View();
+}
+
+}  // namespace dialsort

@@ -1,0 +1,69 @@
+#include "errors/ExplanationLine.h"
+
+#include <algorithm>
+
+namespace dialsort {
+namespace {
+
+constexpr std::string_view kCut = "...";
+
+}  // namespace
+
+void ExplanationLine::Put(char byte) {
+  if (cut_) {
+    return;
+  }
+  if (length_ + kCut.size() == kRoom) {
+    std::copy(kCut.begin(), kCut.end(), text_ + length_);
+    length_ += kCut.size();
+    cut_ = true;
+    return;
+  }
+  text_[length_++] = byte;
+}
+
+ExplanationLine& ExplanationLine::operator<<(std::string_view text) {
+  for (const char byte : text) {
+    Put(byte);
+  }
+  return *this;
+}
+
+ExplanationLine& ExplanationLine::operator<<(std::uint64_t number) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) {
+    Put(digits[--count]);
+  }
+  return *this;
+}
+
+ExplanationLine& ExplanationLine::Quoted(std::string_view bytes, std::size_t length) {
+  constexpr std::string_view kHex = "0123456789ABCDEF";
+  Put('"');
+  const std::string_view shown = bytes.substr(0, kShownBytes);
+  for (const char byte : shown) {
+    const auto value = static_cast<unsigned char>(byte);
+    if (byte == '"' || byte == '\\') {
+      Put('\\');
+      Put(byte);
+    } else if (value >= 32 && value < 127) {
+      Put(byte);
+    } else {
+      *this << "\\x";
+      Put(kHex[value >> 4]);
+      Put(kHex[value & 0xF]);
+    }
+  }
+  if (length > shown.size()) {
+    *this << kCut;
+  }
+  Put('"');
+  return *this;
+}
+
+}  // namespace dialsort

@@ -1,0 +1,29 @@
+#include "errors/FailureDetail.h"
+
+#include <algorithm>
+
+namespace dialsort {
+
+void FileConcerned::Name(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator != std::string_view::npos) {
+    path.remove_prefix(separator + 1);
+  }
+  length_ = std::min(path.size(), kRoom);
+  for (std::size_t i = 0; i < length_; ++i) {
+    const char byte = path[i];
+    name_[i] = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
+  }
+}
+
+void FieldConcerned::Note(DataPosition start, bool numberField, std::size_t length,
+                          std::string_view firstBytes) {
+  known_ = true;
+  numberField_ = numberField;
+  start_ = start;
+  length_ = length;
+  kept_ = std::min({firstBytes.size(), length, kRoom});
+  std::copy_n(firstBytes.data(), kept_, bytes_);
+}
+
+}  // namespace dialsort

@@ -1,0 +1,35 @@
+#include "frame/CheckFrame.h"
+
+#include <string>
+
+#include "platform/Bytes.h"
+
+namespace dialsort {
+
+CheckFrame::CheckFrame(platform::Os os)
+    : os_(os),
+      channels_(os.files),
+      reader_(channels_, space_),
+      io_(space_, channels_, reader_, calls_) {}
+
+void CheckFrame::Print(std::string_view line) {
+  std::string bytes(line);
+  bytes += '\n';
+  os_.streams.WriteOutput(platform::AsBytes(bytes));
+}
+
+ReportedFailure CheckFrame::Failed(std::uint16_t reportedValue) {
+  reader_.EndFieldRead();
+  ReportedFailure failure{
+      reportedValue, calls_.Current(), {channels_.FailedFile(), reader_.FailedField()}};
+  channels_.ForgetFailure();
+  reader_.ForgetFailure();
+  return failure;
+}
+
+int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
+  CheckFrame frame(os);
+  return check(frame);
+}
+
+}  // namespace dialsort

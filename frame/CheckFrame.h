@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string_view>
+
+#include "errors/RuntimeError.h"
+#include "frame/CallTracker.h"
+#include "frame/DataFileServices.h"
+#include "frame/ReportedFailure.h"
+#include "platform/Os.h"
+#include "textio/ChannelSet.h"
+#include "textio/FieldReader.h"
+#include "textio/StringSpace.h"
+
+namespace dialsort {
+
+// The frame of a check of the data file: the same string space, channels
+// and field reader as a run, and no console at all (nothing is drawn,
+// nothing is written but the check's own lines on standard output). The
+// check goes in steps, and a step that fails does not end it: the frame
+// hands back what the step raised, as a run would have reported it. A
+// channel left open by a failed step is closed with the channel set.
+class CheckFrame {
+ public:
+  explicit CheckFrame(platform::Os os);
+  CheckFrame(const CheckFrame&) = delete;
+  CheckFrame& operator=(const CheckFrame&) = delete;
+
+  DataFileServices& Io() { return io_; }
+
+  // Runs one step. Nothing when it succeeds; otherwise the failure with its
+  // call site and what the services noted, the read statement under way
+  // being abandoned as a run abandons it.
+  template <typename Step>
+  std::optional<ReportedFailure> Run(Step&& step) {
+    try {
+      step();
+      return std::nullopt;
+    } catch (const RuntimeError& error) {
+      return Failed(error.ReportedValue());
+    } catch (const std::bad_alloc&) {
+      return Failed(static_cast<std::uint8_t>(ErrorNumber::OutOfMemory));
+    }
+  }
+
+  // One line of the check's findings, on standard output.
+  void Print(std::string_view line);
+
+ private:
+  ReportedFailure Failed(std::uint16_t reportedValue);
+
+  platform::Os os_;
+  StringSpace space_;
+  ChannelSet channels_;
+  FieldReader reader_;
+  CallTracker calls_;
+  DataFileServices io_;
+};
+
+// Runs a check of the data file in its frame; the check's own status is the
+// exit status.
+int RunCheck(platform::Os os, int (*check)(CheckFrame& frame));
+
+}  // namespace dialsort

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The command line of the built dialsort: --help, --version, usage errors,
+# and that none of them reads, writes or draws anything (the data file and
+# old listings stay as they are, and under strace no file is opened and
+# nothing but the answer is written); --check on its own opens only AC.DAT
+# and no terminal. Then the bash completion, sourced and installed.
+set -u
+dialsort="$DIALSORT_BIN_DIR/dialsort"
+source_dir="$DIALSORT_SOURCE_DIR"
+failures=0
+passes=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() {
+  if eval "$1"; then passes=$((passes + 1)); else fail "$2"; fi
+}
+
+# A directory with a data file and listings from an earlier run.
+mkdir "$work/dir"
+cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/dir/AC.DAT"
+printf 'old A\r\n' >"$work/dir/ACDATA.A"
+printf 'old N\r\n' >"$work/dir/ACDATA.N"
+snapshot() { (cd "$work/dir" && ls -A && cat AC.DAT ACDATA.A ACDATA.N) | md5sum; }
+before=$(snapshot)
+
+# run ARGS...: dialsort in the directory; out, err and status.
+run() {
+  (cd "$work/dir" && "$dialsort" "$@" >"$work/out" 2>"$work/err" </dev/null)
+  status=$?
+}
+
+# --version: the project's version, as CMake and the manual page give it.
+project_version=$(sed -n 's/^project(dialsort VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+page_version=$(sed -n 's/^\.TH DIALSORT 1 [^ ]* "dialsort \([0-9.]*\)".*/\1/p' "$source_dir/docs/dialsort.1")
+run --version
+check '[ "$status" = 0 ] && [ "$(cat "$work/out")" = "dialsort $project_version" ] && [ ! -s "$work/err" ]' \
+  "--version: status $status, said '$(cat "$work/out")', expected 'dialsort $project_version'"
+check '[ -n "$project_version" ] && [ "$page_version" = "$project_version" ]' \
+  "the manual page names version '$page_version', the project '$project_version'"
+
+# --help: a usage on standard output that names the options, the files, the
+# exit statuses and the manual page.
+run --help
+check '[ "$status" = 0 ] && [ ! -s "$work/err" ]' "--help: status $status, standard error '$(cat "$work/err")'"
+for word in "Usage: dialsort" --check --help --version AC.DAT ACDATA.A ACDATA.N "Exit status" \
+  "man dialsort"; do
+  check 'grep -qF -- "$word" "$work/out"' "--help does not mention '$word'"
+done
+
+# Usage errors: two lines on standard error, status 2, nothing on standard
+# output.
+try=$'Try \'dialsort --help\'.'
+while IFS='|' read -r words expected; do
+  read -ra arguments <<<"$words"
+  run "${arguments[@]}"
+  check '[ "$status" = 2 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = "$expected"$'"'"'\n'"'"'"$try" ]' \
+    "dialsort $words: status $status, standard error '$(cat "$work/err")'"
+done <<'EOF_CASES'
+--x|dialsort: unknown option '--x'
+-v|dialsort: unknown option '-v'
+--check --bogus|dialsort: unknown option '--bogus'
+--help=all|dialsort: unknown option '--help=all'
+AC.DAT|dialsort: takes no operands
+--check extra|dialsort: takes no operands
+-|dialsort: takes no operands
+-- --check|dialsort: takes no operands
+EOF_CASES
+
+check '[ "$(snapshot)" = "$before" ]' "an answer of the command line changed or made a file"
+
+# Under strace: the answers open no file and write only their answer. A
+# sanitizer's runtime opens and writes files of its own (and more so under a
+# tracer), so a sanitized program is not traced.
+sanitized=0
+if ldd "$dialsort" 2>/dev/null | grep -qE 'lib(a|ub|t)san' || grep -qa __asan_init "$dialsort"; then
+  sanitized=1
+fi
+if [ "$sanitized" = 1 ]; then
+  echo "(a sanitized program: the traced checks are left out)"
+elif strace -f -o /dev/null true 2>/dev/null; then
+  for arguments in --help --version --bogus; do
+    (cd "$work/dir" && strace -f -e trace=open,openat,creat,write -o "$work/trace" \
+      "$dialsort" $arguments >/dev/null 2>&1 </dev/null)
+    opened=$(grep -E 'open(at)?\(|creat\(' "$work/trace" | grep -vE '\.so|ld\.so|/etc/|/usr/lib|/lib/' )
+    check '[ -z "$opened" ]' "dialsort $arguments opened: $opened"
+    writes=$(grep -E '^[0-9]+ +write\(' "$work/trace" | sed -E 's/^[0-9]+ +write\(([0-9]+),.*/\1/' | sort -u | tr '\n' ' ')
+    expected=$([ "$arguments" = --bogus ] && echo "2 " || echo "1 ")
+    check '[ "$writes" = "$expected" ]' "dialsort $arguments wrote to descriptors '$writes', expected '$expected'"
+  done
+  # --check: AC.DAT read-only, no terminal, and only standard output written.
+  (cd "$work/dir" && strace -f -e trace=open,openat,creat,write -o "$work/trace" \
+    "$dialsort" --check >/dev/null 2>&1 </dev/null)
+  opened=$(grep -E 'open(at)?\(|creat\(' "$work/trace" | grep -vE '\.so|ld\.so|/etc/|/usr/lib|/lib/')
+  check '[ "$(grep -c . <<<"$opened")" = 1 ] && grep -q "AC.DAT\", O_RDONLY" <<<"$opened"' \
+    "dialsort --check opened: $opened"
+  check '! grep -qE "^[0-9]+ +write\([^1]" "$work/trace"' "dialsort --check wrote elsewhere than standard output"
+else
+  echo "(strace cannot trace here: the traced checks are left out)"
+fi
+
+# The bash completion completes the options, and nothing after those that
+# end the command line.
+completion="$source_dir/packaging/bash-completion/dialsort"
+complete_words() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _dialsort; echo "${COMPREPLY[*]}"' \
+    _ "$completion" "$@"
+}
+while IFS='|' read -r line expected; do
+  read -ra words <<<"$line"
+  [[ "$line" == *" " ]] && words+=("")
+  got=$(complete_words dialsort "${words[@]}")
+  check '[ "$got" = "$expected" ]' "completing 'dialsort $line': '$got', expected '$expected'"
+done <<'EOF_CASES'
+ |--check --help --version
+--|--check --help --version
+--c|--check
+--h|--help
+--v|--version
+--check |--help --version
+--check --c|
+--help |
+--version |
+-- |
+--bogus --v|--version
+EOF_CASES
+check 'bash -c "source \"$completion\"; complete -p dialsort" | grep -q -- "-F _dialsort dialsort"' \
+  "the completion is not registered for dialsort"
+
+# It is installed with the program where bash-completion looks for it.
+build_dir=$(dirname "$DIALSORT_BIN_DIR")
+if cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+  check 'cmp -s "$work/prefix/share/bash-completion/completions/dialsort" "$completion"' \
+    "the completion is not installed to share/bash-completion/completions/dialsort"
+  check '[ -x "$work/prefix/bin/dialsort" ]' "the program is not installed beside it"
+else
+  fail "cmake --install failed: $(tail -3 "$work/install.log")"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

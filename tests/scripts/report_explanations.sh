@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Every report that the built dialsort can be made to give for real, each
+# with the line that explains it on standard error and its exit status: a
+# table of cases, each a data file or a situation (a full file size limit, a
+# directory where a file should be, a removed or too deep current directory,
+# a busy file, a link loop, a file system without room for a file). For each
+# case also: standard output holds the report exactly as before, and a
+# capture of standard output and standard error in one file ("> f 2>&1")
+# holds exactly those bytes, with no explanation in them. The reports that
+# no real system makes on demand (7, 24, 25, 27, 71, 72) are covered by the
+# unit tests of the explanations and the fault sweep.
+set -u
+dialsort="$DIALSORT_BIN_DIR/dialsort"
+fixtures="$DIALSORT_FIXTURES"
+passed=0
+failed=0
+skipped=0
+mounts=()
+sleepers=()
+work=$(mktemp -d)
+cleanup() {
+  local pid mount
+  for pid in "${sleepers[@]}"; do kill "$pid" 2>/dev/null; done
+  for mount in "${mounts[@]}"; do umount "$mount" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+CRLF=$'\r\n'
+
+# --- How each case is made, in a fresh directory given as $1.
+records() { # records COUNT: COUNT plain records
+  local i
+  for ((i = 1; i <= $1; i++)); do printf 'State%d,%d\r\n' "$i" $((200 + i % 800)); done
+}
+make_real_list() { cp "$fixtures/us-area-codes.dat" "$1/AC.DAT"; }
+make_long_field() { { head -c 40000 /dev/zero | tr '\0' x; printf ',1\r\n'; } >"$1/AC.DAT"; }
+make_overflow() { printf 'Alabama,205\r\nAlaska,1E39\r\nArizona,602\r\n' >"$1/AC.DAT"; }
+make_1001() { records 1001 >"$1/AC.DAT"; }
+make_two() { records 2 >"$1/AC.DAT"; }
+make_mark() { printf 'Ohio,216\r\nIowa,40000%%\r\nUtah,801\r\n' >"$1/AC.DAT"; }
+make_space() {
+  local name i
+  name=$(head -c 20000 /dev/zero | tr '\0' n)
+  for i in 1 2 3; do printf '%s,%d\r\n' "$name" "$i"; done >"$1/AC.DAT"
+}
+make_missing() { :; }
+make_dev_full() { make_real_list "$1" && records 10 >"$1/AC.DAT" && ln -s /dev/full "$1/ACDATA.A"; }
+make_disk_full() { cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$1/AC.DAT"; }
+make_end_inside() { make_real_list "$1" && printf '\r\n' >>"$1/AC.DAT"; }
+make_data_dir() { mkdir "$1/AC.DAT"; }
+make_listing_dir() { records 10 >"$1/AC.DAT" && mkdir "$1/ACDATA.A"; }
+make_loop() { ln -s AC.DAT "$1/AC.DAT"; }
+# A socket in the place of the data file: the system refuses to open it as
+# it refuses a device that is not there.
+prepare_socket() {
+  dir="$work/socket.$1"
+  mkdir -p "$dir"
+  command -v python3 >/dev/null 2>&1 &&
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$dir/AC.DAT"
+}
+make_busy() {
+  records 10 >"$1/AC.DAT"
+  cp "$(command -v sleep)" "$1/ACDATA.A"
+  "$1/ACDATA.A" 30 &
+  sleepers+=($!)
+  # Busy once the program runs from it.
+  local tries
+  for ((tries = 0; tries < 100; tries++)); do
+    [ "$(readlink "/proc/$!/exe" 2>/dev/null)" = "$(realpath "$1/ACDATA.A")" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# --- How each case is run: the directory to run in, set by prepare.
+# prepare CASE: a fresh directory with the case made in it; sets dir.
+prepare() {
+  dir="$work/$1.$2"
+  mkdir -p "$dir"
+  "make_$1" "$dir"
+}
+# A special place: a current directory that is removed while the program
+# stands in it.
+prepare_removed() {
+  dir="$work/removed.$1/gone"
+  mkdir -p "$dir"
+}
+# enter: into $dir, and for the removed case the directory goes.
+enter() {
+  cd "$dir" || return 1
+  if [ "$case_name" = removed ]; then
+    rmdir "$dir"
+  fi
+}
+# A file system with room for AC.DAT and no other file.
+prepare_no_entry() {
+  dir="$work/noentry.$1"
+  mkdir -p "$dir"
+  if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=256k,nr_inodes=2 tmpfs "$dir" 2>/dev/null; then
+    return 1
+  fi
+  mounts+=("$dir")
+  records 3 >"$dir/AC.DAT"
+}
+
+# execute MODE: runs dialsort in $dir; MODE apart: standard output and
+# standard error each through a pipe of its own into $out and $err;
+# together: both into the one file $out ("> f 2>&1"). For the disk-full case
+# pipes stand in for the files (one pipe for both together), so that its file
+# size limit holds for the listings alone.
+execute() {
+  local limit=unlimited
+  [ "$case_name" = disk_full ] && limit=1
+  if [ "$1" = apart ]; then
+    ( (enter && ulimit -f "$limit" && exec "$dialsort" </dev/null 2>&3) | cat >"$out"
+      exit "${PIPESTATUS[0]}") 3>&1 | cat >"$err"
+    status=${PIPESTATUS[0]}
+  elif [ "$limit" = unlimited ]; then
+    (enter && exec "$dialsort" </dev/null >"$out" 2>&1)
+    status=$?
+  else
+    (enter && ulimit -f "$limit" && exec "$dialsort" </dev/null) 2>&1 | cat >"$out"
+    status=${PIPESTATUS[0]}
+  fi
+}
+
+# The report as standard output ends with it.
+report() { printf '\r\n%s in module DIALSORT at address 1F4C:%s\r\n' "$1" "$2"; }
+
+# run_case NAME STATUS REPORT-TEXT SITE EXPLANATION
+run_case() {
+  case_name=$1
+  local expected_status=$2 text=$3 site=$4 explanation=$5 faults=0
+  local prep=prepare_${case_name}
+  declare -F "$prep" >/dev/null || prep="prepare $case_name"
+  echo "case: $case_name"
+  if ! $prep 1; then
+    echo "skipped: $case_name: the situation cannot be made here"
+    skipped=$((skipped + 1))
+    return
+  fi
+  out="$work/$case_name.out" err="$work/$case_name.err"
+  execute apart
+  if [ "$status" != "$expected_status" ]; then
+    echo "  FAIL: exit status $status, expected $expected_status"
+    faults=$((faults + 1))
+  fi
+  if [ "$(cat "$err")" != "dialsort: $explanation (error $expected_status)" ]; then
+    echo "  FAIL: standard error holds '$(cat "$err")'"
+    echo "        expected           'dialsort: $explanation (error $expected_status)'"
+    faults=$((faults + 1))
+  fi
+  if ! cmp -s <(tail -c "$(report "$text" "$site" | wc -c)" "$out") <(report "$text" "$site"); then
+    echo "  FAIL: standard output does not end with the report of $text at $site"
+    faults=$((faults + 1))
+  fi
+  # The same case again, standard error into the same capture.
+  local apart="$out"
+  $prep 2
+  out="$work/$case_name.together"
+  execute together
+  if ! cmp -s "$out" "$apart"; then
+    echo "  FAIL: '> f 2>&1' captured other bytes than standard output alone:"
+    cmp "$out" "$apart"
+    faults=$((faults + 1))
+  fi
+  if [ "$faults" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+
+# The table: case, status, the report's text and call site, the explanation.
+run_case real_list 5 "Illegal function call" 02CB \
+  'AC.DAT line 2: state name "District Of Columbia" is 20 bytes; a listing holds at most 18'
+run_case long_field 5 "Illegal function call" 0117 \
+  'AC.DAT line 1: a field longer than 32766 bytes is too long for a text'
+run_case overflow 6 "Overflow" 012A \
+  'AC.DAT line 2: number "1E39" is too large for a single-precision value'
+run_case 1001 9 "Subscript out of range" 0117 'AC.DAT: more than 1000 records'
+run_case two 11 "Division by zero" 01C3 'AC.DAT: 2 records; the sort needs at least 3'
+run_case mark 13 "Type mismatch" 012A \
+  'AC.DAT line 2: number "40000%" does not fit its type mark: % takes a whole number from -32768 to 32767'
+run_case space 14 "Out of string space" 0117 \
+  'AC.DAT line 3: the text space of 65536 bytes has no room left for this field (the names before it fill it)'
+run_case missing 53 "File not found" 00D9 'AC.DAT: no such file in this directory'
+run_case dev_full 57 "Device I/O error" 047D \
+  'ACDATA.A: the device reported an input or output error'
+run_case disk_full 61 "Disk full" 047D 'ACDATA.A: disk full'
+run_case end_inside 62 "Input past end of file" 012A 'AC.DAT line 342: the data end inside a record'
+run_case no_entry 67 "Too many files" 02A1 \
+  'ACDATA.A: cannot be created: too many files are open, or the directory has no room for another'
+run_case removed 53 "File not found" 00D9 'AC.DAT: no such file in this directory'
+run_case socket 68 "Device unavailable" 00D9 \
+  'AC.DAT: it is a socket, or a device that is not there'
+run_case busy 70 "Permission denied" 02A1 \
+  'ACDATA.A: the file is in use, or its file system is read-only'
+run_case data_dir 75 "Path/File access error" 00D9 \
+  'AC.DAT: permission to read it was refused, or it is a directory'
+run_case listing_dir 75 "Path/File access error" 02A1 \
+  'ACDATA.A: permission to write it was refused, or it is a directory'
+run_case loop 76 "Path not found" 00D9 \
+  'AC.DAT: its path cannot be followed (a part of it is not a directory, or links loop)'
+
+# A normal run: nothing on standard error, and the same bytes either way.
+echo "case: a normal run"
+case_name=normal
+make_normal() { cp "$fixtures/worked-run.dat" "$1/AC.DAT"; }
+prepare normal 1
+out="$work/normal.out" err="$work/normal.err"
+execute apart
+apart_status=$status
+prepare normal 2
+out="$work/normal.together"
+execute together
+if [ "$apart_status" = 0 ] && [ "$status" = 0 ] && [ ! -s "$err" ] &&
+  cmp -s "$work/normal.out" "$work/normal.together"; then
+  passed=$((passed + 1))
+else
+  echo "  FAIL: status $apart_status / $status, standard error '$(cat "$err")'"
+  failed=$((failed + 1))
+fi
+
+# Two reports: the failure and then a failure while the files are closed,
+# one line each, in order. The name listing's first line waits in its
+# buffer when the long name stops the run; the file size limit of 0 blocks
+# then refuses it.
+echo "case: two reports"
+case_name=two_reports
+dir="$work/two_reports"
+mkdir -p "$dir"
+printf 'Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\nOhio,216\r\nUtah,801\r\n' \
+  >"$dir/AC.DAT"
+( (cd "$dir" && ulimit -f 0 && exec "$dialsort" </dev/null 2>&3) | cat >/dev/null
+  exit "${PIPESTATUS[0]}") 3>&1 | cat >"$work/two.err"
+status=${PIPESTATUS[0]}
+expected="dialsort: AC.DAT line 4: state name \"A Name Of Nineteen.\" is 19 bytes; a listing holds at most 18 (error 5)
+dialsort: ACDATA.A: disk full (error 61)"
+if [ "$status" = 61 ] && [ "$(cat "$work/two.err")" = "$expected" ]; then
+  passed=$((passed + 1))
+else
+  echo "  FAIL: status $status, standard error:"
+  cat "$work/two.err"
+  failed=$((failed + 1))
+fi
+
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" -eq 0 ]
