@@ -3,11 +3,14 @@
 // also shown on the screen. With --check it only reads AC.DAT and lists what
 // would stop a run.
 
+#include <cstdint>
+#include <new>
 #include <span>
 
 #include "app/CommandLine.h"
 #include "app/DataFileCheck.h"
 #include "app/DialsortProgram.h"
+#include "errors/Report.h"
 #include "frame/CheckFrame.h"
 #include "frame/RunFrame.h"
 #include "platform/PosixFileSystem.h"
@@ -15,14 +18,14 @@
 #include "platform/PosixStandardStreams.h"
 #include "platform/ProcessSetup.h"
 
-int main(int argc, char** argv) {
-  using namespace dialsort;
+namespace {
+
+using namespace dialsort;
+
+int Main(std::span<const char* const> arguments) {
   // The command line is read before anything else happens: --help, --version
   // and a wrong command line open no file and leave the terminal alone.
-  const CommandLine commandLine =
-      ReadCommandLine(std::span<const char* const>(const_cast<const char* const*>(argv),
-                                                   static_cast<std::size_t>(argc))
-                          .subspan(argc > 0 ? 1 : 0));
+  const CommandLine commandLine = ReadCommandLine(arguments);
   if (commandLine.command != Command::Run && commandLine.command != Command::Check) {
     platform::PosixStandardStreams streams;
     return AnswerCommandLine(commandLine, streams);
@@ -37,4 +40,23 @@ int main(int argc, char** argv) {
   }
   platform::PosixOs os;
   return StartUp(os.Os(), kDialsortProgram);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto arguments = std::span<const char* const>(const_cast<const char* const*>(argv),
+                                                      static_cast<std::size_t>(argc))
+                             .subspan(argc > 0 ? 1 : 0);
+  try {
+    return Main(arguments);
+  } catch (const std::bad_alloc&) {
+    // No memory even for the process's side of the run (its terminal, its
+    // streams): the report, which needs none, and its status. The terminal
+    // has not been drawn on yet.
+    constexpr auto kOutOfMemory = static_cast<std::uint8_t>(ErrorNumber::OutOfMemory);
+    platform::PosixStandardStreams streams;
+    WriteReport(streams, kOutOfMemory, {call_site::kCodeBlock, 0});
+    return kOutOfMemory;
+  }
 }
