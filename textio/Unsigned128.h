@@ -120,7 +120,11 @@ constexpr Unsigned128Division Divide(Unsigned128 dividend, Unsigned128 divisor) 
   return result;
 }
 
-constexpr Unsigned128 operator/(Unsigned128 a, Unsigned128 b) { return Divide(a, b).quotient; }
-constexpr Unsigned128 operator%(Unsigned128 a, Unsigned128 b) { return Divide(a, b).remainder; }
+constexpr Unsigned128 operator/(Unsigned128 a, Unsigned128 b) {
+  return Divide(a, b).quotient;
+}
+constexpr Unsigned128 operator%(Unsigned128 a, Unsigned128 b) {
+  return Divide(a, b).remainder;
+}
 
 }  // namespace dialsort

@@ -27,8 +27,8 @@ inline void ExpectWaysAgree(std::span<const float> magnitudes) {
     if ((words.digits != builtIn.digits || words.exponent != builtIn.exponent ||
          words.count != builtIn.count) &&
         ++differences <= 10) {
-      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(magnitude)
-                    << std::dec << ": two words give " << words.digits << "e" << words.exponent
+      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(magnitude) << std::dec
+                    << ": two words give " << words.digits << "e" << words.exponent
                     << ", the built-in type " << builtIn.digits << "e" << builtIn.exponent;
     }
   }

@@ -12,7 +12,9 @@ namespace {
 #ifdef __SIZEOF_INT128__
 using BuiltIn = unsigned __int128;
 
-BuiltIn ToBuiltIn(Unsigned128 value) { return (BuiltIn{value.High()} << 64) | value.Low(); }
+BuiltIn ToBuiltIn(Unsigned128 value) {
+  return (BuiltIn{value.High()} << 64) | value.Low();
+}
 Unsigned128 FromBuiltIn(BuiltIn value) {
   return {static_cast<std::uint64_t>(value >> 64), static_cast<std::uint64_t>(value)};
 }
