@@ -1,7 +1,6 @@
 #pragma once
 
 #include <bit>
-#include <compare>
 #include <cstdint>
 
 namespace dialsort {
@@ -43,9 +42,14 @@ class Unsigned128 {
   }
 
   friend constexpr bool operator==(const Unsigned128&, const Unsigned128&) = default;
-  // The high words first, then the low ones: the members in that order.
-  friend constexpr std::strong_ordering operator<=>(const Unsigned128&,
-                                                    const Unsigned128&) = default;
+  // The high words first, then the low ones. (Written out: clang-tidy 14
+  // takes the 0 of a defaulted three-way comparison for a null pointer.)
+  friend constexpr bool operator<(Unsigned128 a, Unsigned128 b) {
+    return a.high_ != b.high_ ? a.high_ < b.high_ : a.low_ < b.low_;
+  }
+  friend constexpr bool operator>(Unsigned128 a, Unsigned128 b) { return b < a; }
+  friend constexpr bool operator<=(Unsigned128 a, Unsigned128 b) { return !(b < a); }
+  friend constexpr bool operator>=(Unsigned128 a, Unsigned128 b) { return !(a < b); }
 
   friend constexpr Unsigned128 operator+(Unsigned128 a, Unsigned128 b) {
     const std::uint64_t low = a.low_ + b.low_;
