@@ -5,6 +5,20 @@
 #include "errors/RuntimeError.h"
 
 namespace dialsort {
+namespace {
+
+// The value as a double in memory. A floating-point unit with a wider
+// significand (the x87 of 32-bit x86) may keep a double's value unrounded in
+// its register from one step to the next; storing it rounds it, so that each
+// step of the schedule starts from a double, as it does on every other
+// processor, and the gaps do not depend on what the compiler keeps in
+// registers.
+double Stored(double value) {
+  volatile double stored = value;
+  return stored;
+}
+
+}  // namespace
 
 std::int32_t RoundToInt32(double value) {
   // floor and the subtraction are exact, so the rounding is decided here and
@@ -24,14 +38,14 @@ GapSchedule::GapSchedule(float sortCount) : count_(RoundToInt32(sortCount)) {
   const std::int32_t half = count_ / 2;
   scale_ = half;
   while (scale_ > 2.0) {
-    scale_ /= kGapRatio;
+    scale_ = Stored(scale_ / kGapRatio);
     ++initialDivisions_;
   }
   initialScale_ = scale_;
 }
 
 GapPass GapSchedule::NextPass() {
-  scale_ *= kGapRatio;
+  scale_ = Stored(scale_ * kGapRatio);
   const std::int32_t divisor = RoundToInt32(scale_);
   if (divisor == 0) {
     Raise(ErrorNumber::DivisionByZero);

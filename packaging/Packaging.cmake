@@ -1,16 +1,47 @@
-# Install rules for the manual page and the settings of the Debian package.
-# The program itself is installed by the root CMakeLists.txt (bin/dialsort).
+# Install rules for the manual page and the package's documents, and the
+# settings of the Debian package. The program itself is installed by the root
+# CMakeLists.txt (bin/dialsort).
 
 include(GNUInstallDirs)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/../docs/dialsort.1
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Who maintains the package and where the project lives: set here alone; the
+# control file, the changelog and the copyright file take them from here.
+set(DIALSORT_MAINTAINER "dialsort developers <dialsort-devel@lists.dialsort.org>")
+set(DIALSORT_HOMEPAGE "https://dialsort.org/")
+
+set(DIALSORT_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${DIALSORT_PACKAGING_OUT})
+
+# dialsort_gzip SOURCE OUTPUT: OUTPUT is SOURCE compressed as Debian wants
+# documents compressed (gzip -9n: the most compression, no name or time in
+# the header, so the same bytes on every build), made when the tree is
+# configured.
+find_program(DIALSORT_GZIP gzip REQUIRED)
+function(dialsort_gzip source output)
+  execute_process(COMMAND ${DIALSORT_GZIP} -9n -c ${source}
+    OUTPUT_FILE ${output} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+# The manual page; the tree is configured again when it changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/../docs/dialsort.1)
+dialsort_gzip(${CMAKE_CURRENT_LIST_DIR}/../docs/dialsort.1 ${DIALSORT_PACKAGING_OUT}/dialsort.1.gz)
+install(FILES ${DIALSORT_PACKAGING_OUT}/dialsort.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The copyright file (machine-readable, with the licences of the program and
+# of the area-code data) and the changelog, both with the maintainer filled
+# in.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${DIALSORT_PACKAGING_OUT}/copyright @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${DIALSORT_PACKAGING_OUT}/changelog @ONLY)
+dialsort_gzip(${DIALSORT_PACKAGING_OUT}/changelog ${DIALSORT_PACKAGING_OUT}/changelog.gz)
+install(FILES ${DIALSORT_PACKAGING_OUT}/copyright ${DIALSORT_PACKAGING_OUT}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 include(${CMAKE_CURRENT_LIST_DIR}/bash-completion/BashCompletion.cmake)
 
 set(CPACK_PACKAGE_NAME dialsort)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "dialsort developers")
-set(CPACK_PACKAGE_CONTACT "dialsort developers <dialsort@example.org>")
+set(CPACK_PACKAGE_CONTACT "${DIALSORT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "list telephone area codes sorted by state name and by area code")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -23,7 +54,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DIALSORT_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DIALSORT_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries the program links against become its dependencies

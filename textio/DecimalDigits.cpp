@@ -4,32 +4,12 @@
 #include <bit>
 #include <cstdint>
 
+#include "textio/Unsigned128.h"
+
 namespace dialsort {
 namespace {
 
-using Wide = unsigned __int128;
-
 constexpr int kShownDigits = 7;
-
-// base^0 .. base^(count - 1), exact in the wide integer type.
-template <std::size_t count>
-constexpr std::array<Wide, count> PowersOf(Wide base) {
-  std::array<Wide, count> powers{};
-  Wide power = 1;
-  for (Wide& entry : powers) {
-    entry = power;
-    power *= base;
-  }
-  return powers;
-}
-
-// 10^0 .. 10^32: the divisors that bring magnitudes from 10^6 up to the
-// largest single down to seven digits before the point.
-constexpr std::array<Wide, 33> kTenToThe = PowersOf<33>(10);
-
-// 5^0 .. 5^51: with a shift, the factors 10^j that bring magnitudes below
-// 10^6, down to the smallest single, up to seven digits before the point.
-constexpr std::array<Wide, 52> kFiveToThe = PowersOf<52>(5);
 
 // The doubles nearest to 10^-44 .. 10^39, as the compiler reads the literals.
 // A single is at least 10^i exactly when it is at least the entry for i: where
@@ -54,7 +34,7 @@ constexpr std::uint64_t kTenToTheTen = 10'000'000'000;
 // The same point as a binary fraction, (10^9 - 1) * 2^63 / 10^9: its first 64
 // bits below the point, and what is left of them in units of 10^-9 of the
 // 64th bit.
-constexpr Wide kRoundUpPointBinary = Wide{999'999'999} << 63;
+constexpr Unsigned128 kRoundUpPointBinary = Unsigned128{999'999'999} << 63;
 constexpr std::uint64_t kRoundUpPointBits =
     static_cast<std::uint64_t>(kRoundUpPointBinary / 1'000'000'000);
 constexpr std::uint64_t kRoundUpPointRest =
@@ -98,52 +78,10 @@ struct SevenDigitCut {
   bool roundsUp = false;
 };
 
-// magnitude / 10^scale for scale >= 0, that is for magnitudes from 10^6 up.
-// Such a value is either a whole number below 2^128 (divided by 10^scale) or
-// has at most four bits below the point (the divisor takes them as well).
-SevenDigitCut DivideDown(const BinaryValue& value, int scale) {
-  Wide numerator = value.significand;
-  Wide divisor = kTenToThe[scale];
-  if (value.binaryExponent >= 0) {
-    numerator <<= value.binaryExponent;
-  } else {
-    divisor <<= -value.binaryExponent;
-  }
-  Wide quotient = 0;
-  Wide remainder = 0;
-  if ((numerator >> 64) == 0) {  // then the divisor fits in 64 bits as well
-    const auto narrowNumerator = static_cast<std::uint64_t>(numerator);
-    const auto narrowDivisor = static_cast<std::uint64_t>(divisor);
-    quotient = narrowNumerator / narrowDivisor;
-    remainder = narrowNumerator % narrowDivisor;
-  } else {
-    quotient = numerator / divisor;
-    remainder = numerator - quotient * divisor;
-  }
-  SevenDigitCut cut;
-  cut.leading = static_cast<std::uint32_t>(quotient);
-  // remainder / divisor >= kRoundUpPoint / 10^10; a divisor of 10^10 or more
-  // is a plain power of ten and takes the 10^10 out to stay within 128 bits.
-  if (scale >= 10) {
-    cut.roundsUp = remainder >= Wide{kRoundUpPoint} * kTenToThe[scale - 10];
-  } else {
-    cut.roundsUp = remainder * kTenToTheTen >= Wide{kRoundUpPoint} * divisor;
-  }
-  return cut;
-}
-
 // A whole number of up to 192 bits, lowest word first.
 struct WideProduct {
   std::array<std::uint64_t, 3> words{};
 };
-
-WideProduct Multiply(std::uint32_t factor, Wide power) {
-  const Wide low = Wide{factor} * static_cast<std::uint64_t>(power);
-  const Wide high = Wide{factor} * static_cast<std::uint64_t>(power >> 64);
-  const Wide middle = (low >> 64) + high;  // below 2^89, no carry is lost
-  return WideProduct{{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
-                      static_cast<std::uint64_t>(middle >> 64)}};
-}
 
 // The 64 bits of a product from bit `from` up (-64 < from < 192); positions
 // below bit 0 read as zeros.
@@ -160,36 +98,6 @@ std::uint64_t BitsFrom(const WideProduct& product, int from) {
   return bits;
 }
 
-// Whether the fraction formed by the lowest `pointBits` bits of a product
-// reaches the round-up point. Its first 64 bits settle it unless they equal
-// those of the point; then the bits further down are compared with the rest.
-bool FractionRoundsUp(const WideProduct& product, int pointBits) {
-  const std::uint64_t firstBits = BitsFrom(product, pointBits - 64);
-  if (firstBits != kRoundUpPointBits) {
-    return firstBits > kRoundUpPointBits;
-  }
-  if (pointBits <= 64) {
-    return false;  // the fraction is exactly those bits, just below the point
-  }
-  const int restBits = pointBits - 64;  // at most 85
-  const Wide lowBits = (Wide{product.words[1]} << 64) | product.words[0];
-  const Wide rest = lowBits & ((Wide{1} << restBits) - 1);
-  return rest * 1'000'000'000 >= Wide{kRoundUpPointRest} << restBits;
-}
-
-// magnitude * 10^tens for tens >= 1, that is for magnitudes below 10^6:
-// significand * 5^tens * 2^(binaryExponent + tens), a product of up to 143
-// bits with a binary point inside it. The point is always inside: for a
-// normal single a whole product would be at least 2^23 * 5, beyond the 10^7
-// that the scaled value stays below, and a subnormal one has 149 bits below
-// its point against at most 51 tens.
-SevenDigitCut ScaleUp(const BinaryValue& value, int tens) {
-  const int pointBits = -value.binaryExponent - tens;
-  const WideProduct product = Multiply(value.significand, kFiveToThe[tens]);
-  return SevenDigitCut{static_cast<std::uint32_t>(BitsFrom(product, pointBits)),
-                       FractionRoundsUp(product, pointBits)};
-}
-
 int DigitCount(std::uint32_t digits) {
   int count = 1;
   while (digits >= 10) {
@@ -199,12 +107,113 @@ int DigitCount(std::uint32_t digits) {
   return count;
 }
 
-}  // namespace
+// The steps that need 128-bit whole numbers, for an unsigned 128-bit type
+// Wide: the compiler's own where it has one, Unsigned128 elsewhere. Both give
+// the same bits.
+template <class Wide>
+class WideSteps {
+ public:
+  // magnitude / 10^scale for scale >= 0, that is for magnitudes from 10^6 up.
+  // Such a value is either a whole number below 2^128 (divided by 10^scale)
+  // or has at most four bits below the point (the divisor takes them as well).
+  static SevenDigitCut DivideDown(const BinaryValue& value, int scale) {
+    Wide numerator = value.significand;
+    Wide divisor = kTenToThe[scale];
+    if (value.binaryExponent >= 0) {
+      numerator <<= value.binaryExponent;
+    } else {
+      divisor <<= -value.binaryExponent;
+    }
+    Wide quotient = 0;
+    Wide remainder = 0;
+    if ((numerator >> 64) == 0) {  // then the divisor fits in 64 bits as well
+      const auto narrowNumerator = static_cast<std::uint64_t>(numerator);
+      const auto narrowDivisor = static_cast<std::uint64_t>(divisor);
+      quotient = narrowNumerator / narrowDivisor;
+      remainder = narrowNumerator % narrowDivisor;
+    } else {
+      quotient = numerator / divisor;
+      remainder = numerator - quotient * divisor;
+    }
+    SevenDigitCut cut;
+    cut.leading = static_cast<std::uint32_t>(quotient);
+    // remainder / divisor >= kRoundUpPoint / 10^10; a divisor of 10^10 or
+    // more is a plain power of ten and takes the 10^10 out to stay within 128
+    // bits.
+    if (scale >= 10) {
+      cut.roundsUp = remainder >= Wide{kRoundUpPoint} * kTenToThe[scale - 10];
+    } else {
+      cut.roundsUp = remainder * kTenToTheTen >= Wide{kRoundUpPoint} * divisor;
+    }
+    return cut;
+  }
 
-DecimalDigits SevenDigits(float magnitude) {
+  // magnitude * 10^tens for tens >= 1, that is for magnitudes below 10^6:
+  // significand * 5^tens * 2^(binaryExponent + tens), a product of up to 143
+  // bits with a binary point inside it. The point is always inside: for a
+  // normal single a whole product would be at least 2^23 * 5, beyond the 10^7
+  // that the scaled value stays below, and a subnormal one has 149 bits below
+  // its point against at most 51 tens.
+  static SevenDigitCut ScaleUp(const BinaryValue& value, int tens) {
+    const int pointBits = -value.binaryExponent - tens;
+    const WideProduct product = Multiply(value.significand, kFiveToThe[tens]);
+    return SevenDigitCut{static_cast<std::uint32_t>(BitsFrom(product, pointBits)),
+                         FractionRoundsUp(product, pointBits)};
+  }
+
+ private:
+  // base^0 .. base^(count - 1), exact in the wide type.
+  template <std::size_t count>
+  static constexpr std::array<Wide, count> PowersOf(std::uint32_t base) {
+    std::array<Wide, count> powers{};
+    Wide power = 1;
+    for (Wide& entry : powers) {
+      entry = power;
+      power *= base;
+    }
+    return powers;
+  }
+
+  // 10^0 .. 10^32: the divisors that bring magnitudes from 10^6 up to the
+  // largest single down to seven digits before the point.
+  static constexpr std::array<Wide, 33> kTenToThe = PowersOf<33>(10);
+
+  // 5^0 .. 5^51: with a shift, the factors 10^j that bring magnitudes below
+  // 10^6, down to the smallest single, up to seven digits before the point.
+  static constexpr std::array<Wide, 52> kFiveToThe = PowersOf<52>(5);
+
+  static WideProduct Multiply(std::uint32_t factor, Wide power) {
+    const Wide low = Wide{factor} * static_cast<std::uint64_t>(power);
+    const Wide high = Wide{factor} * static_cast<std::uint64_t>(power >> 64);
+    const Wide middle = (low >> 64) + high;  // below 2^89, no carry is lost
+    return WideProduct{{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
+                        static_cast<std::uint64_t>(middle >> 64)}};
+  }
+
+  // Whether the fraction formed by the lowest `pointBits` bits of a product
+  // reaches the round-up point. Its first 64 bits settle it unless they equal
+  // those of the point; then the bits further down are compared with the rest.
+  static bool FractionRoundsUp(const WideProduct& product, int pointBits) {
+    const std::uint64_t firstBits = BitsFrom(product, pointBits - 64);
+    if (firstBits != kRoundUpPointBits) {
+      return firstBits > kRoundUpPointBits;
+    }
+    if (pointBits <= 64) {
+      return false;  // the fraction is exactly those bits, just below the point
+    }
+    const int restBits = pointBits - 64;  // at most 85
+    const Wide lowBits = (Wide{product.words[1]} << 64) | product.words[0];
+    const Wide rest = lowBits & ((Wide{1} << restBits) - 1);
+    return rest * 1'000'000'000 >= Wide{kRoundUpPointRest} << restBits;
+  }
+};
+
+template <class Wide>
+DecimalDigits SevenDigitsWith(float magnitude) {
   const BinaryValue value = Decompose(magnitude);
   const int scale = DecimalExponent(magnitude, value.leadingBit) - (kShownDigits - 1);
-  const SevenDigitCut cut = scale >= 0 ? DivideDown(value, scale) : ScaleUp(value, -scale);
+  const SevenDigitCut cut = scale >= 0 ? WideSteps<Wide>::DivideDown(value, scale)
+                                       : WideSteps<Wide>::ScaleUp(value, -scale);
 
   // A carry out of the first digit gives 10^7, which the zeros reduce to 1.
   DecimalDigits result;
@@ -217,5 +226,29 @@ DecimalDigits SevenDigits(float magnitude) {
   result.count = DigitCount(result.digits);
   return result;
 }
+
+}  // namespace
+
+DecimalDigits SevenDigits(float magnitude) {
+#ifdef __SIZEOF_INT128__
+  return SevenDigitsWith<unsigned __int128>(magnitude);
+#else
+  return SevenDigitsWith<Unsigned128>(magnitude);
+#endif
+}
+
+namespace decimal_digits_detail {
+
+DecimalDigits SevenDigitsInTwoWords(float magnitude) {
+  return SevenDigitsWith<Unsigned128>(magnitude);
+}
+
+#ifdef __SIZEOF_INT128__
+DecimalDigits SevenDigitsInBuiltInWords(float magnitude) {
+  return SevenDigitsWith<unsigned __int128>(magnitude);
+}
+#endif
+
+}  // namespace decimal_digits_detail
 
 }  // namespace dialsort

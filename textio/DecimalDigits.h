@@ -19,6 +19,16 @@ struct DecimalDigits {
 // the seventh digit goes up exactly when the part of the value beyond it is at
 // least 0.4999999995 of its unit, which the conversion decides with exact
 // integer arithmetic.
+// Its 128-bit steps use the compiler's 128-bit integer type where there is
+// one, and two 64-bit words elsewhere.
 DecimalDigits SevenDigits(float magnitude);
+
+// The two ways, each on its own, so that a test can hold one against the other.
+namespace decimal_digits_detail {
+DecimalDigits SevenDigitsInTwoWords(float magnitude);
+#ifdef __SIZEOF_INT128__
+DecimalDigits SevenDigitsInBuiltInWords(float magnitude);
+#endif
+}  // namespace decimal_digits_detail
 
 }  // namespace dialsort

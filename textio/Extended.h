@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "textio/Unsigned128.h"
+
 namespace dialsort {
 
 // A positive number in the extended format that number fields are computed
@@ -32,14 +34,8 @@ constexpr WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b) {
   const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
 #else
-  constexpr std::uint64_t kLowHalf = 0xFFFFFFFFu;
-  const std::uint64_t lowLow = (a & kLowHalf) * (b & kLowHalf);
-  const std::uint64_t lowHigh = (a & kLowHalf) * (b >> 32);
-  const std::uint64_t highLow = (a >> 32) * (b & kLowHalf);
-  const std::uint64_t highHigh = (a >> 32) * (b >> 32);
-  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & kLowHalf) + (highLow & kLowHalf);
-  return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-          (middle << 32) | (lowLow & kLowHalf)};
+  const Unsigned128 product = Unsigned128::Product(a, b);
+  return {product.High(), product.Low()};
 #endif
 }
 

@@ -76,7 +76,9 @@ void Text::Append(StringSpace& space, std::string_view more) {
   std::size_t room = capacity_;
   if (length > capacity_) {
     room = length_ == 0 ? length : std::max<std::size_t>(length, std::size_t{2} * capacity_);
-    grown = std::make_unique_for_overwrite<char[]>(room);
+    // The bytes are left uninitialised, as they are copied over at once
+    // (not std::make_unique_for_overwrite, which libc++ 14 lacks).
+    grown.reset(new char[room]);
   }
   space.Claim(more.size());
   space_ = &space;

@@ -70,7 +70,10 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 std::string ListingLine(int k) {
-  const std::string number = (k < 10 ? "0" : "") + std::to_string(k);
+  // Two digits, appended to a leading zero rather than prefixed to the
+  // number's text: g++ 12 at -O3 warns of an overlap in the prefixing copy.
+  std::string number(k < 10 ? 1 : 0, '0');
+  number += std::to_string(k);
   std::string line = "Line " + number + "  Alabama           205  Alaska            907";
   if (k % 10 == 3) {
     line += "  \xC9\xCD\xBB\xB0\xB1\xB2\x01\x1B\x7F";  // PC glyphs, never control codes

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for about a minute on its seed corpus
-# (DIALSORT_FUZZ_SECONDS changes the time); fails on any finding. Skipped when
-# clang++ or its fuzzer runtime is missing.
+# Builds the fuzz targets (warnings as errors) and runs each on its seed
+# corpus for DIALSORT_FUZZ_SECONDS seconds (default 10; the CI sets 60);
+# fails on any finding. Skipped when clang++ or its fuzzer runtime is missing.
 set -u
 source_dir="$DIALSORT_SOURCE_DIR"
-seconds=${DIALSORT_FUZZ_SECONDS:-60}
+seconds=${DIALSORT_FUZZ_SECONDS:-10}
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
   echo "skipped: clang++ is not installed"
@@ -25,7 +25,9 @@ fi
 
 # A build of its own beside this build's programs, so that test runs in
 # different build directories do not share one.
-DIALSORT_FUZZ_BUILD="$DIALSORT_BIN_DIR/../fuzz-smoke" "$source_dir/fuzz/run-fuzzers" "$seconds"
+echo "fuzzing each target for $seconds seconds (DIALSORT_FUZZ_SECONDS)"
+DIALSORT_WERROR=ON DIALSORT_FUZZ_BUILD="$DIALSORT_BIN_DIR/../fuzz-smoke" \
+  "$source_dir/fuzz/run-fuzzers" "$seconds"
 status=$?
 if [ "$status" -eq 2 ]; then
   echo "FAIL: the fuzz targets do not build"

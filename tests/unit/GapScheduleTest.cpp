@@ -157,6 +157,24 @@ TEST(GapSchedule, EveryTableCountEndsWithOneGapOnePassAndFewDistanceOnePasses) {
   }
 }
 
+// Every division of the initial scale starts from a double, whatever the
+// floating-point unit keeps in its registers. The x87 of 32-bit x86 would
+// otherwise carry the scale from one division to the next with its wider
+// significand, and the scale would end elsewhere for most counts; the
+// reference here stores each step.
+TEST(GapSchedule, EachDivisionOfTheScaleStartsFromADouble) {
+  for (int count = 2; count <= 1000; ++count) {
+    volatile double scale = count / 2;
+    while (scale > 2.0) {
+      scale = scale / GapSchedule::kGapRatio;
+    }
+    const double expected = scale;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(GapSchedule(static_cast<float>(count)).InitialScale()),
+              std::bit_cast<std::uint64_t>(expected))
+        << count;
+  }
+}
+
 // The schedule's formula written out on its own, in the program's defined
 // arithmetic: each division and product with a 64-bit significand, rounded to
 // a double when stored. The ratio is the parameter.
