@@ -70,6 +70,11 @@ void FakeFileSystem::Shorten(FsOperation operation, std::size_t maxBytes, int oc
   faults_.push_back(Fault{operation, occurrence, std::move(path), FailureKind::None, maxBytes, 0});
 }
 
+void FakeFileSystem::FailPartway(FailureKind kind, std::size_t bytesFirst, int occurrence,
+                                 std::string path) {
+  faults_.push_back(Fault{FsOperation::Write, occurrence, std::move(path), kind, bytesFirst, 0});
+}
+
 void FakeFileSystem::FailCallNumber(std::size_t sequence, FailureKind kind) {
   failingCalls_[sequence] = kind;
 }
@@ -123,6 +128,9 @@ FakeFileSystem::Outcome FakeFileSystem::Begin(FsOperation operation, const std::
     }
     if (fault.failure != FailureKind::None) {
       outcome.failure = fault.failure;
+      if (fault.byteLimit > 0) {
+        outcome.byteLimit = fault.byteLimit;
+      }
     } else {
       outcome.byteLimit = std::min(fault.byteLimit, outcome.byteLimit.value_or(fault.byteLimit));
     }
@@ -235,10 +243,13 @@ OsResult<std::size_t> FakeFileSystem::Write(FileHandle handle,
   const Outcome outcome = Begin(FsOperation::Write, PathOf(handle), handle, bytes.size());
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;
-  if (failure == FailureKind::None && (open == handles_.end() || !open->second.canWrite)) {
+  const bool writable = open != handles_.end() && open->second.canWrite;
+  if (failure == FailureKind::None && !writable) {
     failure = FailureKind::Other;
   }
-  if (failure != FailureKind::None) {
+  // A failure partway through moves its first bytes all the same.
+  const bool partway = failure != FailureKind::None && writable && outcome.byteLimit.has_value();
+  if (failure != FailureKind::None && !partway) {
     Finish(failure);
     return OsResult<std::size_t>::Failed(failure);
   }
@@ -254,8 +265,8 @@ OsResult<std::size_t> FakeFileSystem::Write(FileHandle handle,
     std::copy_n(bytes.begin(), count, node.bytes.begin() + static_cast<std::ptrdiff_t>(position));
     position += count;
   }
-  Finish(FailureKind::None, -1, count);
-  return {count};
+  Finish(failure, -1, count);
+  return {count, failure};
 }
 
 OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(FileHandle handle) {

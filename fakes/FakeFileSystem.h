@@ -76,6 +76,10 @@ class FakeFileSystem : public FileSystem {
   // short read or a short write).
   void Shorten(FsOperation operation, std::size_t maxBytes, int occurrence = 0,
                std::string path = {});
+  // The matching Write moves at most `bytesFirst` bytes and then fails with
+  // `kind` (a device that fails partway through a write).
+  void FailPartway(FailureKind kind, std::size_t bytesFirst, int occurrence = 0,
+                   std::string path = {});
   // The call with this sequence number (any operation) fails with `kind`.
   void FailCallNumber(std::size_t sequence, FailureKind kind);
 
@@ -121,7 +125,7 @@ class FakeFileSystem : public FileSystem {
     int occurrence = 0;
     std::string path;
     FailureKind failure = FailureKind::None;  // None: a shortened transfer
-    std::size_t byteLimit = 0;
+    std::size_t byteLimit = 0;                // with a failure: bytes moved before it
     int matchesSoFar = 0;
   };
   struct Outcome {

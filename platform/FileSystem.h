@@ -27,7 +27,8 @@ class FileSystem {
   // Reads up to into.size() bytes; 0 at the end of the file.
   virtual OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) = 0;
   // Writes the bytes and returns how many were written; a full medium shows
-  // as a count below what was asked, not as a failure.
+  // as a count below what was asked, not as a failure. A failure that came
+  // after some of the bytes went out comes with their count.
   virtual OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
   // Cuts the file at the current position. Only a regular file has a length
   // to cut: on anything else (a FIFO, a pipe, a socket, a device) this does

@@ -79,7 +79,7 @@ OsResult<std::size_t> PosixFileSystem::Write(FileHandle handle,
   // A medium that fills up shows as fewer bytes written than asked.
   const WriteOutcome outcome = WriteAll(handle, bytes);
   if (!outcome.Complete() && !MeansMediumFull(outcome.error)) {
-    return OsResult<std::size_t>::Failed(FailureFromErrno(outcome.error, ErrnoContext::Transfer));
+    return {outcome.written, FailureFromErrno(outcome.error, ErrnoContext::Transfer)};
   }
   return {outcome.written};
 }

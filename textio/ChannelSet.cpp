@@ -312,12 +312,21 @@ void ChannelSet::Flush(FileChannel& channel, bool closing) {
   const auto written =
       fileSystem_.Write(channel.osHandle, std::span(channel.buffer.data(), channel.position));
   if (!written.Ok()) {
+    // Bytes that went out before the failure stay written; only the rest
+    // waits for the channel's next write, so that none is written twice.
+    DropWrittenBytes(channel, written.value);
     WriteFailed(channel, written.failure, closing);
   }
   if (written.value < channel.position) {
     DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull);
   }
   channel.position = 0;
+}
+
+void ChannelSet::DropWrittenBytes(FileChannel& channel, std::size_t written) {
+  const std::size_t kept = channel.position - std::min<std::size_t>(written, channel.position);
+  std::memmove(channel.buffer.data(), channel.buffer.data() + (channel.position - kept), kept);
+  channel.position = static_cast<std::uint16_t>(kept);
 }
 
 void ChannelSet::WriteFailed(FileChannel& channel, FailureKind failure, bool closing) {

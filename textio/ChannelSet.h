@@ -67,6 +67,8 @@ class ChannelSet {
   // is discarded on any failure.
   void Flush(FileChannel& channel, bool closing);
   void Close(FileChannel& channel);
+  // Takes the first `written` bytes out of an output channel's buffer.
+  static void DropWrittenBytes(FileChannel& channel, std::size_t written);
   // Handles a failure of a write, cut or seek: the channel is discarded
   // unless the device failed while the channel stays open.
   [[noreturn]] void WriteFailed(FileChannel& channel, platform::FailureKind failure, bool closing);

@@ -540,6 +540,27 @@ TEST(ChannelSetWrite, ACutThatFailedIsMadeAgainBeforeTheBytesAreWritten) {
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
 
+// A device that fails partway through a write keeps the bytes it took; the
+// channel stays open and its next write takes only the rest, so no byte
+// reaches the file twice.
+TEST(ChannelSetWrite, ADeviceThatFailsPartwayKeepsItsBytesAndIsNotGivenThemAgain) {
+  FakeFileSystem fs;
+  fs.FailPartway(FailureKind::DeviceFailure, 100, 1);
+  ChannelSet channels(fs);
+  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+  FileChannel& channel = *channels.Find(2);
+  std::string text;
+  for (int i = 0; i < 600; ++i) {
+    text.push_back(static_cast<char>('a' + i % 26));
+  }
+  EXPECT_EQ(RaisedNumberOrZero([&] { PutText(channels, channel, text); }), 57);
+  ASSERT_EQ(channels.Find(2), &channel);
+  EXPECT_EQ(fs.Contents("/work/ACDATA.A"), text.substr(0, 100));
+  channels.CloseAllChannels();
+  EXPECT_EQ(fs.Contents("/work/ACDATA.A"), text.substr(0, 512));
+  EXPECT_EQ(fs.OpenHandleCount(), 0u);
+}
+
 TEST(ChannelSetClose, FailuresOfClosingRaiseAfterTheChannelIsFreed) {
   const std::vector<std::tuple<FsOperation, FailureKind, int>> cases = {
       {FsOperation::Close, FailureKind::Other, 75},
