@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ErrnoMapping.h"
+#include "platform/Foreground.h"
 #include "platform/TerminalRestore.h"
 #include "platform/WriteAll.h"
 
@@ -147,6 +148,11 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
       return {};  // not a terminal: no output processing to switch off
     }
     return FailedWithErrno<Unit>(ErrnoContext::Other);
+  }
+  // A process in the background of this terminal leaves its mode alone:
+  // setting it would stop the process until it is brought to the foreground.
+  if (InBackgroundOf(handle)) {
+    return {};
   }
   termios raw = mode;
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);

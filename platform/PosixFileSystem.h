@@ -28,7 +28,8 @@ class PosixFileSystem : public FileSystem {
   OsResult<Unit> Close(FileHandle handle) override;
   OsResult<bool> IsCharacterDevice(FileHandle handle) override;
   // On a terminal, switches output processing off until the handle is
-  // closed; any other character device has nothing to switch.
+  // closed, unless the process is in the terminal's background (which must
+  // leave its mode alone); any other character device has nothing to switch.
   OsResult<Unit> SetRawMode(FileHandle handle) override;
 
  private:

@@ -167,6 +167,25 @@ def failing_run_in_the_background():
 
 
 @case
+def listing_on_the_terminal_in_the_background():
+    # A listing that is the terminal, written by a run in the background
+    # (standard output redirected): its mode is left alone, so the run is not
+    # stopped for setting it, and it ends.
+    what = "listing on the terminal, run in the background"
+    path = workdir("worked-run.dat")
+    job = PtyJob([DIALSORT], path, foreground=False, stdout=os.path.join(path, "stdout.txt"))
+    os.symlink(os.ttyname(job.slave), os.path.join(path, "ACDATA.A"))
+    job.start()
+    ended = job.wait(lambda: job.ended, RUN_LIMIT)
+    check(ended and job.status == ("exited", 0),
+          what + ": ends with status 0, not stopped (%s)" % status_text(job))
+    check(job.seen("Alabama"), what + ": the listing reaches the terminal")
+    check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is untouched")
+    job.close()
+    shutil.rmtree(path)
+
+
+@case
 def stop_and_continue_during_the_run():
     ways = [("Ctrl-Z", None), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
             ("SIGTTOU", signal.SIGTTOU)]
