@@ -5,30 +5,11 @@
 # with status 0 and both listings exactly as a plain run writes them, and a
 # closed standard output is a standard output redirected to /dev/null.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-source_dir="$DIALSORT_SOURCE_DIR"
+source "$(dirname "$0")/lib/cases.bash"
 in_pty="$source_dir/tests/scripts/lib/in-pty.py"
-passed=0
-failed=0
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-case_faults=0
-note() { echo "  FAIL: $*"; case_faults=$((case_faults + 1)); }
-begin_case() { echo "case: $1"; case_faults=0; }
-end_case() {
-  if [ "$case_faults" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-}
 
 # The plain run, standard output to a file, for the listings.
-mkdir "$work/clean" && cp "$source_dir/examples/AC.DAT" "$work/clean/"
-(cd "$work/clean" && setsid -w "$dialsort" >"$work/clean.out" </dev/null 2>/dev/null)
-if [ $? != 0 ] || [ ! -s "$work/clean/ACDATA.A" ] || [ ! -s "$work/clean/ACDATA.N" ]; then
-  echo "FAIL: the plain run does not give the listings this test is built on"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+plain_run setsid -w
 
 # check DIR STATUS: the run in DIR ended with 0 and wrote both listings whole.
 check() {
@@ -78,6 +59,4 @@ else
   done
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] || exit 1
-exit 0
+finish

@@ -4,28 +4,9 @@
 # pipe. Such a listing has no length to cut: the listing goes straight
 # through to the reader, and the run ends with status 0.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-source_dir="$DIALSORT_SOURCE_DIR"
-passed=0
-failed=0
+source "$(dirname "$0")/lib/cases.bash"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-case_faults=0
-note() { echo "  FAIL: $*"; case_faults=$((case_faults + 1)); }
-begin_case() { echo "case: $1"; case_faults=0; }
-end_case() {
-  if [ "$case_faults" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-}
-
-mkdir "$work/clean" && cp "$source_dir/examples/AC.DAT" "$work/clean/"
-(cd "$work/clean" && "$dialsort" >"$work/clean.out" </dev/null 2>/dev/null)
-if [ $? != 0 ] || [ ! -s "$work/clean/ACDATA.A" ] || [ ! -s "$work/clean/ACDATA.N" ]; then
-  echo "FAIL: the plain run does not give the listings this test is built on"
-  echo "0 passed, 1 failed"
-  exit 1
-fi
+plain_run
 
 begin_case "ACDATA.A is a FIFO read by cat"
 dir="$work/fifo"
@@ -79,6 +60,4 @@ fi
 cmp -s "$dir/ACDATA.N" "$work/clean/ACDATA.N" || note "ACDATA.N is not the listing"
 end_case
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] || exit 1
-exit 0
+finish
