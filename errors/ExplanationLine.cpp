@@ -1,6 +1,8 @@
 #include "errors/ExplanationLine.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 
 namespace dialsort {
 namespace {
@@ -31,15 +33,8 @@ ExplanationLine& ExplanationLine::operator<<(std::string_view text) {
 
 ExplanationLine& ExplanationLine::operator<<(std::uint64_t number) {
   char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (count > 0) {
-    Put(digits[--count]);
-  }
-  return *this;
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  return *this << std::string_view(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 ExplanationLine& ExplanationLine::Quoted(std::string_view bytes, std::size_t length) {

@@ -13,6 +13,7 @@
 #include "errors/RuntimeError.h"
 #include "fakes/FakeFileSystem.h"
 #include "frame/DataFileServices.h"
+#include "tests/unit/Loading.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -22,25 +23,7 @@ using platform::FailureKind;
 using platform::FsOperation;
 using testing::RaisedNumberOrZero;
 
-// LoadRecords over a data file, with the services a run uses.
-struct Loading {
-  explicit Loading(std::string_view content) { fileSystem.AddFile("/work/AC.DAT", content); }
-
-  int Load() {
-    return RaisedNumberOrZero([&] { LoadRecords(*table, io); });
-  }
-  std::vector<RecordOrigin> Origins(int rows) const {
-    return {table->origin.begin() + 1, table->origin.begin() + 1 + rows};
-  }
-
-  platform::FakeFileSystem fileSystem;
-  ChannelSet channels{fileSystem};
-  StringSpace space;
-  FieldReader reader{channels, space};
-  CallTracker calls;
-  DataFileServices io{space, channels, reader, calls};
-  std::unique_ptr<RecordTable> table = std::make_unique<RecordTable>();
-};
+using testing::Loading;
 
 TEST(RecordOrigins, EachRowKeepsTheLineAndOffsetOfItsNameField) {
   struct Case {

@@ -11,6 +11,7 @@
 
 #include "app/CallSites.h"
 #include "fakes/FakeFileSystem.h"
+#include "tests/unit/Loading.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -18,43 +19,8 @@ namespace {
 
 using testing::RaisedBy;
 
-struct Record {
-  std::string name;
-  float code = 0;
-};
-
-// One run of LoadRecords over the given data file content.
-struct Loading {
-  explicit Loading(std::optional<std::string> content,
-                   std::size_t spaceCapacity = StringSpace::kDefaultCapacity)
-      : space(spaceCapacity) {
-    if (content) {
-      fileSystem.AddFile("/work/AC.DAT", *content);
-    }
-  }
-
-  void Run() { LoadRecords(*table, io); }
-
-  // The rows from 1 up to the last one that loading touched.
-  std::vector<Record> Rows() const {
-    std::vector<Record> rows;
-    for (int row = 1; row <= RecordTable::kLastRow; ++row) {
-      rows.push_back({std::string(table->stateName[row].View()), table->areaCode[row]});
-    }
-    while (!rows.empty() && rows.back().name.empty() && rows.back().code == 0) {
-      rows.pop_back();
-    }
-    return rows;
-  }
-
-  platform::FakeFileSystem fileSystem;
-  ChannelSet channels{fileSystem};
-  StringSpace space;
-  FieldReader reader{channels, space};
-  CallTracker calls;
-  DataFileServices io{space, channels, reader, calls};
-  std::unique_ptr<RecordTable> table = std::make_unique<RecordTable>();
-};
+using testing::Loading;
+using testing::Record;
 
 void ExpectRows(const std::vector<Record>& rows, const std::vector<Record>& expected) {
   ASSERT_EQ(rows.size(), expected.size());
