@@ -334,8 +334,11 @@ TEST(GapExchangeSort, OriginsMoveWithTheirRows) {
     std::vector<Row> rows;
     for (int row = 1; row <= count + 1; ++row) {
       // Names and codes in an order of their own, each record unique.
-      rows.push_back({"N" + std::to_string((row * 7919) % 1009) + "-" + std::to_string(row),
-                      static_cast<float>((row * 104729) % 997)});
+      std::string name = "N";
+      name += std::to_string((row * 7919) % 1009);
+      name += '-';
+      name += std::to_string(row);
+      rows.push_back({name, static_cast<float>((row * 104729) % 997)});
     }
     TableFixture fixture(rows, static_cast<float>(count));
     RecordTable& table = fixture.Table();
