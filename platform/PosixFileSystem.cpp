@@ -28,8 +28,8 @@ constexpr mode_t kNormalFileMode = 0666;
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& [handle, mode] : savedTerminalModes_) {
-    terminal_restore::ForgetMode(handle);
     tcsetattr(handle, TCSANOW, &mode);
+    terminal_restore::ForgetMode(handle);
   }
 }
 
@@ -156,25 +156,29 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
   }
   termios raw = mode;
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  // A signal that ends or stops the process puts the mode back too.
+  // The mode to put back is kept before it is changed (keeping it may need
+  // memory), and a signal that ends or stops the process puts it back too.
+  savedTerminalModes_.try_emplace(handle, mode);
   terminal_restore::RememberMode(handle, mode, raw);
   int result = -1;
   do {
     result = tcsetattr(handle, TCSANOW, &raw);
   } while (result < 0 && errno == EINTR);
   if (result < 0) {
+    const int failure = errno;
     terminal_restore::ForgetMode(handle);
+    savedTerminalModes_.erase(handle);
+    errno = failure;
     return FailedWithErrno<Unit>(ErrnoContext::Other);
   }
-  savedTerminalModes_.try_emplace(handle, mode);
   return {};
 }
 
 void PosixFileSystem::RestoreTerminal(FileHandle handle) {
   const auto saved = savedTerminalModes_.find(handle);
   if (saved != savedTerminalModes_.end()) {
-    terminal_restore::ForgetMode(handle);
     tcsetattr(handle, TCSANOW, &saved->second);
+    terminal_restore::ForgetMode(handle);
     savedTerminalModes_.erase(saved);
   }
 }

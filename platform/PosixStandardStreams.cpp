@@ -82,8 +82,10 @@ void PosixStandardStreams::WaitForKey() {
     // The rest of a key that sends a sequence (an arrow key) goes with it.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
   }
-  terminal_restore::ForgetMode(STDIN_FILENO);
+  // Put back first, then forgotten: a signal in between puts it back again,
+  // which does no harm.
   ::tcsetattr(STDIN_FILENO, TCSANOW, &found);
+  terminal_restore::ForgetMode(STDIN_FILENO);
 }
 
 }  // namespace dialsort::platform

@@ -100,7 +100,12 @@ void WriteWithoutWaiting(int fd, const std::uint8_t* bytes, std::size_t length) 
 }
 
 // The terminal as found: the screen's undo bytes, then every changed mode.
+// Not again once a stop has put it back: the process may be in the
+// background by now (`bg`), and the terminal belongs to another job.
 void PutTerminalBack() {
+  if (state.suspended != 0) {
+    return;
+  }
   const ScreenState& screen = state.screen;
   if (screen.armed != 0) {
     WriteWithoutWaiting(screen.fd, screen.undo.data(),
@@ -207,6 +212,29 @@ void ForEachEndingSignal(Visit&& visit) {
 #endif
 }
 
+// Moves the modes in use up over the free slots, keeping their order. Each
+// is in use at its new place before it is freed at the old one, so that a
+// handler that comes in between puts it back twice rather than not at all.
+void CloseGaps() {
+  std::size_t to = 0;
+  for (ModeState& from : state.modes) {
+    if (from.used == 0) {
+      continue;
+    }
+    ModeState& target = state.modes[to++];
+    if (&target == &from) {
+      continue;
+    }
+    target.fd = from.fd;
+    target.found = from.found;
+    target.changed = from.changed;
+    Fence();
+    target.used = 1;
+    Fence();
+    from.used = 0;
+  }
+}
+
 void CopyBytes(std::span<const std::uint8_t> from, std::array<std::uint8_t, kMaxScreenBytes>& to,
                std::size_t& length) {
   length = std::min(from.size(), kMaxScreenBytes);
@@ -264,7 +292,11 @@ void RestoreScreenNow() {
 bool RememberMode(int fd, const termios& found, const termios& changed) {
   ForgetMode(fd);
   // The first free slot after the last one in use keeps the table in the
-  // order of the changes.
+  // order of the changes; when the last slot is in use, the slots in use
+  // move up over the free ones first.
+  if (state.modes.back().used != 0) {
+    CloseGaps();
+  }
   auto free = state.modes.end();
   while (free != state.modes.begin() && (free - 1)->used == 0) {
     --free;

@@ -94,7 +94,11 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
   channel->channelNumber = static_cast<std::uint8_t>(channelNumber);
   channel->osHandle = handle;
   channel->bufferSize = bufferSize;
-  SetUpDevice(*channel);
+  try {
+    SetUpDevice(*channel);
+  } catch (const std::bad_alloc&) {
+    CloseHandleAndRaise(handle, ErrorNumber::OutOfMemory);
+  }
   channel->mode = channelMode;
   channel->lineWidth = FileChannel::kNoLineWidth;
   channel->truncatePending = channelMode == ChannelMode::Output && !channel->isDevice;

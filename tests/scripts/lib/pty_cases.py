@@ -223,6 +223,56 @@ def stop_and_continue_during_the_run():
         shutil.rmtree(path)
 
 
+@case
+def stopped_then_continued_in_the_background():
+    # Once a stop has put the terminal back and the job goes on in the
+    # background (bg), the terminal belongs to the shell again: neither a
+    # signal that ends the run nor another stop may touch it.
+    import termios
+    what = "Ctrl-Z during the run, then bg, then SIGTERM"
+    path = workdir(fifo=True)
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    if check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
+             what + ": the run has begun drawing"):
+        job.pump(0.1)
+        job.type(b"\x1a")
+        check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
+        job.bg()
+        job.pump(0.3)
+        drawn = len(job.screen.data)
+        job.kill(signal.SIGTERM)
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGTERM),
+              what + ": ends by the signal (%s)" % status_text(job))
+        job.pump(0.1)
+        check(len(job.screen.data) == drawn,
+              what + ": nothing is written to the terminal after bg (%d bytes)"
+              % (len(job.screen.data) - drawn))
+    job.close()
+    shutil.rmtree(path)
+
+    what = "SIGTSTP during the pause, then bg"
+    path = workdir()
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
+    job.wait(lambda: is_raw(job.mode()), 2)
+    job.kill(signal.SIGTSTP)
+    if check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops"):
+        # The shell now sets a mode of its own (no echo, as a line editor may).
+        shells = job.mode()
+        shells[3] &= ~termios.ECHO
+        job.set_mode(shells)
+        job.bg()
+        # The pause's read in the background stops the run again (SIGTTIN).
+        check(job.wait(lambda: job.stopped is not None, RUN_LIMIT),
+              what + ": the read in the background stops the run again")
+        check(not mode_differences(shells, job.mode()),
+              what + ": the shell's mode is left as the shell set it")
+    job.close()
+    shutil.rmtree(path)
+
+
 def is_raw(mode):
     import termios
     return not mode[3] & (termios.ICANON | termios.ECHO | termios.ISIG)

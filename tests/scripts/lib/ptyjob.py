@@ -157,6 +157,9 @@ class PtyJob:
                         os.tcsetpgrp(self.slave, pid)
                         os.killpg(pid, signal.SIGCONT)
                         report("fg")
+                    elif command == "bg":
+                        os.killpg(pid, signal.SIGCONT)
+                        report("bg")
             if ended:
                 continue
             try:
@@ -273,7 +276,7 @@ class PtyJob:
                 self.pid = int(value)
             elif kind == "stopped":
                 self.stopped = int(value)
-            elif kind in ("continued", "fg"):
+            elif kind in ("continued", "fg", "bg"):
                 self.stopped = None
             elif kind in ("exited", "signaled"):
                 self.status = (kind, int(value))
@@ -292,8 +295,16 @@ class PtyJob:
         os.write(self._control, b"fg\n")
         self.wait(lambda: ("fg", "") in self.events, 5)
 
+    def bg(self):
+        """Continues a stopped job in the background, as a shell's bg does."""
+        os.write(self._control, b"bg\n")
+        self.wait(lambda: ("bg", "") in self.events, 5)
+
     def mode(self):
         return termios.tcgetattr(self.slave)
+
+    def set_mode(self, mode):
+        termios.tcsetattr(self.slave, termios.TCSANOW, mode)
 
     def seen(self, text):
         return text in self.screen.text()
