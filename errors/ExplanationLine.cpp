@@ -12,16 +12,16 @@ constexpr std::string_view kCut = "...";
 }  // namespace
 
 void ExplanationLine::Put(char byte) {
-  if (cut_) {
+  if (length_ < kRoom) {
+    text_[length_++] = byte;
     return;
   }
-  if (length_ + kCut.size() == kRoom) {
-    std::copy(kCut.begin(), kCut.end(), text_ + length_);
-    length_ += kCut.size();
+  // The first byte that does not fit: the line ends in "..." instead of its
+  // last three bytes.
+  if (!cut_) {
+    std::copy(kCut.begin(), kCut.end(), text_ + kRoom - kCut.size());
     cut_ = true;
-    return;
   }
-  text_[length_++] = byte;
 }
 
 ExplanationLine& ExplanationLine::operator<<(std::string_view text) {

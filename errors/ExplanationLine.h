@@ -8,10 +8,12 @@ namespace dialsort {
 
 // One line of text for the user, built in fixed room so that building it
 // never allocates (it is made after any failure, out of memory included).
-// What does not fit is cut off, and the line then ends in "...".
+// What does not fit is cut off, and the line then ends in "...". The room
+// holds the longest line the program makes (a quoted name of 40 bytes, each
+// shown as \xNN, with its explanation and error number) several times over.
 class ExplanationLine {
  public:
-  static constexpr std::size_t kRoom = 240;
+  static constexpr std::size_t kRoom = 512;
 
   ExplanationLine& operator<<(std::string_view text);
   ExplanationLine& operator<<(std::uint64_t number);

@@ -175,6 +175,19 @@ TEST(ReportExplanation, ALongNameIsTheFirstLongRowInTableOrder) {
       R"(dialsort: AC.DAT line 7: state name "Nineteen \x1B[31m\"\\\xE9 B" is 19 bytes; a listing holds at most 18 (error 5))");
 }
 
+// The longest name line there can be (40 shown bytes, each an escape) keeps
+// its whole explanation and its error number.
+TEST(ReportExplanation, TheLongestNameLineIsWhole) {
+  StringSpace space;
+  auto table = std::make_unique<RecordTable>();
+  table->stateName[1] = Text(space, std::string(32766, '\x01'));
+  table->origin[1] = {4294967295u, 0};
+  table->entryCount = 3;
+  explainedTable = table.get();
+  const std::string line = LineOf(Failure(5, call_site::kNameLineEntries[0].fillName));
+  EXPECT_TRUE(line.ends_with("...\" is 32766 bytes; a listing holds at most 18 (error 5)")) << line;
+}
+
 TEST(ExplanationLine, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
   ExplanationLine quoted;
   quoted.Quoted(std::string(60, 'a'), 32766);
@@ -188,6 +201,11 @@ TEST(ExplanationLine, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
   EXPECT_TRUE(full.View().ends_with("abcde..."));
   full << "more";
   EXPECT_EQ(full.View().size(), ExplanationLine::kRoom);
+
+  // A line that just fits is not cut.
+  ExplanationLine fits;
+  fits << std::string(ExplanationLine::kRoom, 'z');
+  EXPECT_EQ(fits.View(), std::string(ExplanationLine::kRoom, 'z'));
 }
 
 }  // namespace
