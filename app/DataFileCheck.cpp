@@ -10,14 +10,13 @@
 
 #include "app/CallSites.h"
 #include "app/LoadRecords.h"
-#include "app/ProgramChannels.h"
+#include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
 #include "app/ReportExplainer.h"
 
 namespace dialsort {
 namespace {
 
-constexpr std::string_view kDataFile = "AC.DAT";
 constexpr int kCheckFailed = 1;
 
 // One line of the findings: a problem that stops a run, or a note.
@@ -53,7 +52,7 @@ class Findings {
       return (a.line == 0 ? UINT32_MAX : a.line) < (b.line == 0 ? UINT32_MAX : b.line);
     });
     for (const Finding& finding : findings_) {
-      std::string line(kDataFile);
+      std::string line(kDataFileOnDisk);
       if (finding.line != 0) {
         line += ':' + std::to_string(finding.line);
       }

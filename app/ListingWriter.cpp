@@ -1,7 +1,7 @@
 #include "app/ListingWriter.h"
 
 #include "app/CallSites.h"
-#include "app/ProgramChannels.h"
+#include "app/ProgramFiles.h"
 
 namespace dialsort {
 namespace {

@@ -1,7 +1,7 @@
 #include "app/LoadRecords.h"
 
 #include "app/CallSites.h"
-#include "app/ProgramChannels.h"
+#include "app/ProgramFiles.h"
 
 namespace dialsort {
 
@@ -13,7 +13,7 @@ void LoadRecords(RecordTable& table, DataFileServices& io) {
 }
 
 void OpenDataFile(DataFileServices& io) {
-  io.OpenChannel(call_site::kOpenDataFile, "AC.DAT", kDataChannel, ChannelMode::Input);
+  io.OpenChannel(call_site::kOpenDataFile, kDataFile, kDataChannel, ChannelMode::Input);
 }
 
 bool ReadNextRecord(RecordTable& table, DataFileServices& io) {

@@ -4,20 +4,24 @@
 
 #include "app/CallSites.h"
 #include "app/ListingWriter.h"
+#include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
 #include "errors/FileFailureText.h"
+#include "textio/Ascii.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
 namespace {
 
-constexpr std::string_view kDataFile = "AC.DAT";
-constexpr std::string_view kNameListingFile = "ACDATA.A";
-constexpr std::string_view kCodeListingFile = "ACDATA.N";
 // The fewest records for which the sort's first pass has a gap to divide by.
 constexpr int kFewestRecordsToSort = 3;
 
 bool IsSiteOf(const call_site::EntrySites (&lines)[3], CallSite site, bool fillOnly) {
+  // An entry without a call of some kind holds the empty site, which no call
+  // of the listings is.
+  if (site == CallSite{}) {
+    return false;
+  }
   return std::any_of(std::begin(lines), std::end(lines), [&](const call_site::EntrySites& entry) {
     return site == entry.fillName ||
            (!fillOnly && (site == entry.joinSeparator || site == entry.numberText ||
@@ -35,9 +39,10 @@ bool IsNameFill(CallSite site) {
 // The listing whose line was being built at `site`, or none.
 std::string_view ListingBuiltAt(CallSite site) {
   if (IsSiteOf(call_site::kNameLineEntries, site, false)) {
-    return kNameListingFile;
+    return kNameListingOnDisk;
   }
-  return IsSiteOf(call_site::kCodeLineEntries, site, false) ? kCodeListingFile : std::string_view();
+  return IsSiteOf(call_site::kCodeLineEntries, site, false) ? kCodeListingOnDisk
+                                                            : std::string_view();
 }
 
 // The first row, in table order, whose name is too long for its column:
@@ -60,10 +65,12 @@ int RowBeingLoaded(const RecordTable& table) {
 // The type mark that a number field's collected bytes end their number
 // with: the first % or & after an & that opens a radix form; '\0' for none.
 char TypeMarkOf(std::string_view bytes) {
-  const std::size_t start = bytes.find_first_not_of(" \t\n");
-  if (start == std::string_view::npos) {
+  const auto first =
+      std::find_if_not(bytes.begin(), bytes.end(), [](char byte) { return IsLeadingBlank(byte); });
+  if (first == bytes.end()) {
     return '\0';
   }
+  const auto start = static_cast<std::size_t>(first - bytes.begin());
   const std::size_t radix = bytes[start] == '&' ? 1 : 0;
   const std::size_t mark = bytes.find_first_of("%&", start + radix);
   return mark == std::string_view::npos ? '\0' : bytes[mark];
@@ -75,7 +82,7 @@ void DescribeNumber(const FieldConcerned& field, ExplanationLine& text) {
 }
 
 void ExplainField(ErrorNumber number, const FieldConcerned& field, Explanation& said) {
-  said.file = kDataFile;
+  said.file = kDataFileOnDisk;
   said.line = field.Start().line;
   ExplanationLine& text = said.text;
   switch (number) {
@@ -138,14 +145,14 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
   // Failures that the table tells more about than the services.
   if (number == ErrorNumber::IllegalFunctionCall && IsNameFill(failure.site)) {
     if (const int row = FirstLongRow(table); row != 0) {
-      said.file = kDataFile;
+      said.file = kDataFileOnDisk;
       said.line = table.origin[row].line;
       DescribeLongName(table.stateName[row], text);
       return said;
     }
   }
   if (number == ErrorNumber::InputPastEndOfFile) {
-    said.file = kDataFile;
+    said.file = kDataFileOnDisk;
     // The name was read, so the record began where its origin says;
     // otherwise the name field itself found the end.
     said.line = failure.site == call_site::kReadAreaCode ? table.origin[RowBeingLoaded(table)].line
@@ -154,13 +161,13 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
     return said;
   }
   if (number == ErrorNumber::SubscriptOutOfRange) {
-    said.file = kDataFile;
+    said.file = kDataFileOnDisk;
     text << "more than " << std::uint64_t{RecordTable::kLastRow} << " records";
     return said;
   }
   if (number == ErrorNumber::DivisionByZero) {
     const int records = RowIndex(table.entryCount) + 1;
-    said.file = kDataFile;
+    said.file = kDataFileOnDisk;
     text << std::uint64_t{static_cast<std::uint64_t>(std::max(records, 0))}
          << (records == 1 ? " record" : " records") << "; the sort needs at least "
          << std::uint64_t{kFewestRecordsToSort};
@@ -188,7 +195,8 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
   // A file that was being opened, read, written or closed.
   if (detail.file.Known()) {
     said.file = detail.file.Name();
-    text << FileFailureText(number, said.file == kDataFile ? FileUse::Reading : FileUse::Writing);
+    text << FileFailureText(number,
+                            said.file == kDataFileOnDisk ? FileUse::Reading : FileUse::Writing);
     return said;
   }
   if (number == ErrorNumber::OutOfMemory) {
