@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/LostOutput.h"
 #include "platform/Bytes.h"
 
 #ifndef DIALSORT_VERSION
@@ -72,10 +73,10 @@ int AnswerCommandLine(const CommandLine& commandLine, platform::StandardStreams&
   switch (commandLine.command) {
     case Command::ShowHelp:
       Write(streams, false, kUsage);
-      return 0;
+      return StatusAfterLostOutput(streams, 0);
     case Command::ShowVersion:
       Write(streams, false, kVersionLine);
-      return 0;
+      return StatusAfterLostOutput(streams, 0);
     case Command::UsageError: {
       const std::string problem =
           commandLine.operand

@@ -17,8 +17,6 @@
 namespace dialsort {
 namespace {
 
-constexpr int kCheckFailed = 1;
-
 // One line of the findings: a problem that stops a run, or a note.
 struct Finding {
   std::uint32_t line = 0;  // 0: the file as a whole
@@ -114,7 +112,7 @@ int CheckDataFile(CheckFrame& frame) {
   const auto stop = [&](const ReportedFailure& failure, std::uint32_t line = 0) {
     findings.Problem(failure, *table, line);
     findings.PrintTo(frame);
-    return kCheckFailed;
+    return kCheckFoundProblems;
   };
 
   if (const auto failure = frame.Run([&] {
@@ -176,7 +174,7 @@ int CheckDataFile(CheckFrame& frame) {
                " (convert the line ends to CR LF)");
   }
   findings.PrintTo(frame);
-  return findings.AnyProblem() ? kCheckFailed : 0;
+  return findings.AnyProblem() ? kCheckFoundProblems : 0;
 }
 
 }  // namespace dialsort

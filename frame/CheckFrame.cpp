@@ -28,8 +28,15 @@ ReportedFailure CheckFrame::Failed(std::uint16_t reportedValue) {
 }
 
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
-  CheckFrame frame(os);
-  return check(frame);
+  try {
+    CheckFrame frame(os);
+    return check(frame);
+  } catch (const std::bad_alloc&) {
+    // The check could not be carried out: it says so, and a run would not
+    // have fared better.
+    os.streams.WriteError(platform::AsBytes("dialsort: --check: out of memory (error 7)\n"));
+    return kCheckFoundProblems;
+  }
 }
 
 }  // namespace dialsort

@@ -59,6 +59,10 @@ class CheckFrame {
   DataFileServices io_;
 };
 
+// The exit status of a check that found a problem a run would stop on, or
+// that could not be carried out.
+inline constexpr int kCheckFoundProblems = 1;
+
 // Runs a check of the data file in its frame; the check's own status is the
 // exit status.
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame));

@@ -4,8 +4,8 @@
 
 #include "errors/Report.h"
 #include "errors/RuntimeError.h"
+#include "frame/LostOutput.h"
 #include "platform/Bytes.h"
-#include "textio/OsFailureMapping.h"
 
 namespace dialsort {
 namespace {
@@ -99,7 +99,7 @@ class RunFrame {
     }
     RestoreConsole();
     WriteExplanations(os_.streams, console_.OutputRedirected(), reports_, explain_);
-    return ReportLostOutput(ExitStatus());
+    return StatusAfterLostOutput(os_.streams, ExitStatus());
   }
 
   // Putting the terminal back may need memory for its bytes: it is tried
@@ -123,20 +123,6 @@ class RunFrame {
       return 0;
     }
     return (recordedError_ >> 8) == 0 ? recordedError_ : kFailureWithoutNumberStatus;
-  }
-
-  // Lines lost on standard output end the run as the same failure on a
-  // listing would (61 for a full file system, 57 for a full or failing
-  // device) unless it ends with a report's status already; either way one
-  // line on standard error says so. A reader that left early is no loss.
-  int ReportLostOutput(int status) {
-    const platform::OutputFailure lost = os_.streams.FirstOutputFailure();
-    if (lost.kind == platform::FailureKind::None) {
-      return status;
-    }
-    const ErrorNumber number = TransferFailureNumber(lost.kind, lost.onDisk);
-    os_.streams.WriteError(platform::AsBytes(FormatOutputLost(number).View()));
-    return status != 0 ? status : static_cast<int>(number);
   }
 
   platform::Os os_;

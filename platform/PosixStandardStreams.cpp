@@ -24,10 +24,8 @@ void ReadOneByte(int fd) {
     if (count >= 0) {
       return;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      pollfd readable{fd, POLLIN, 0};
-      ::poll(&readable, 1, -1);
-    } else if (errno != EINTR) {
+    const bool wouldBlock = errno == EAGAIN || errno == EWOULDBLOCK;
+    if ((wouldBlock && !WaitUntilReady(fd, POLLIN)) || (!wouldBlock && errno != EINTR)) {
       return;
     }
   }

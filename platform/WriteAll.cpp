@@ -7,6 +7,15 @@
 
 namespace dialsort::platform {
 
+bool WaitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  int result = -1;
+  do {
+    result = ::poll(&ready, 1, -1);
+  } while (result < 0 && errno == EINTR);
+  return result >= 0;
+}
+
 WriteOutcome WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   WriteOutcome outcome;
   while (outcome.written < bytes.size()) {
@@ -19,10 +28,7 @@ WriteOutcome WriteAll(int fd, std::span<const std::uint8_t> bytes) {
     if (count < 0 && errno == EINTR) {
       continue;
     }
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd writable{fd, POLLOUT, 0};
-      while (::poll(&writable, 1, -1) < 0 && errno == EINTR) {
-      }
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd, POLLOUT)) {
       continue;
     }
     // A write of 0 bytes for a non-empty block makes no progress; it is

@@ -15,6 +15,10 @@ struct WriteOutcome {
   bool Complete() const { return error == 0; }
 };
 
+// Waits until the descriptor is ready for `events` (POLLIN, POLLOUT); an
+// interrupted wait goes on. False when the wait itself fails.
+bool WaitUntilReady(int fd, short events);
+
 // Writes every byte to the descriptor: a partial write goes on with the
 // rest, an interrupted call is repeated, and a descriptor that would block
 // (one set non-blocking by whoever shares it) is waited for with poll until

@@ -49,6 +49,13 @@ for word in "Usage: dialsort" --check --help --version AC.DAT ACDATA.A ACDATA.N 
   check 'grep -qF -- "$word" "$work/out"' "--help does not mention '$word'"
 done
 
+# An answer that cannot be written is no success: the status of the same
+# failure on a listing, and one line on standard error.
+(cd "$work/dir" && "$dialsort" --help >/dev/full 2>"$work/err" </dev/null)
+status=$?
+check '[ "$status" = 57 ] && [ "$(cat "$work/err")" = "dialsort: standard output could not be written: Device I/O error (error 57)" ]' \
+  "--help >/dev/full: status $status, standard error '$(cat "$work/err")'"
+
 # Usage errors: two lines on standard error, status 2, nothing on standard
 # output.
 try=$'Try \'dialsort --help\'.'
