@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/CallSites.h"
+#include "app/GapExchangeSort.h"
 #include "app/LoadRecords.h"
 #include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
 #include "app/ReportExplainer.h"
+#include "errors/MessageTable.h"
 
 namespace dialsort {
 namespace {
@@ -32,7 +34,9 @@ class Findings {
   }
   void Problem(const ReportedFailure& failure, const RecordTable& table, std::uint32_t line = 0) {
     const Explanation said = Explain(failure, table);
-    Problem(said.line != 0 ? said.line : line, said.text.View(), failure.reportedValue);
+    const std::string_view text =
+        said.text.Empty() ? LookupMessage(failure.reportedValue) : said.text.View();
+    Problem(said.line != 0 ? said.line : line, text, failure.reportedValue);
   }
   void Note(std::uint32_t line, std::string text) {
     findings_.push_back({line, false, "note: " + std::move(text)});
@@ -152,11 +156,13 @@ int CheckDataFile(CheckFrame& frame) {
   if (readToTheEnd) {
     if (const auto failure = frame.Run([&] { CloseDataFile(*table, io); })) {
       findings.Problem(*failure, *table);
-    } else if (table->entryCount < 2) {
-      findings.Problem(
-          ReportedFailure{
-              static_cast<std::uint8_t>(ErrorNumber::DivisionByZero), call_site::kGapDivision, {}},
-          *table);
+    } else if (const auto sorted = frame.Run([&] {
+                 // The run's own first sort: too few records stop it as they
+                 // stop a run. It only reorders the sorted rows, which the
+                 // listings show whatever their order.
+                 GapExchangeSort(*table, SortKey::StateName, io.Calls());
+               })) {
+      findings.Problem(*sorted, *table);
     }
   }
   CheckNames(*table, recordsBegun, readToTheEnd, findings);

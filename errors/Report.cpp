@@ -21,17 +21,6 @@ void AppendHex4(FixedText& out, std::uint16_t value) {
   }
 }
 
-void AppendDecimal(FixedText& out, unsigned value) {
-  std::array<char, 3> digits{};
-  std::size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 && count < digits.size());
-  std::reverse(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count));
-  out.Append({digits.data(), count});
-}
-
 void Write(platform::StandardStreams& streams, std::string_view bytes) {
   streams.WriteOutput(platform::AsBytes(bytes));
 }
@@ -80,13 +69,11 @@ void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool ou
   Write(streams, kLineEnd);
 }
 
-FixedText FormatOutputLost(ErrorNumber number) {
-  FixedText line;
-  line.Append("dialsort: standard output could not be written: ");
-  line.Append(LookupMessage(static_cast<std::uint8_t>(number)));
-  line.Append(" (error ");
-  AppendDecimal(line, static_cast<std::uint8_t>(number));
-  line.Append(")\n");
+ExplanationLine FormatOutputLost(ErrorNumber number) {
+  const auto value = static_cast<std::uint8_t>(number);
+  ExplanationLine line;
+  line << "dialsort: standard output could not be written: " << LookupMessage(value) << " (error "
+       << std::uint64_t{value} << ")\n";
   return line;
 }
 

@@ -7,6 +7,7 @@
 
 #include "errors/ErrorLocation.h"
 #include "errors/ErrorNumber.h"
+#include "errors/ExplanationLine.h"
 #include "platform/StandardStreams.h"
 
 namespace dialsort {
@@ -47,6 +48,6 @@ void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool ou
 // The line on standard error after a run that lost standard output:
 // "dialsort: standard output could not be written: <text> (error N)", where
 // the text and N are those of the error the same failure on a listing gives.
-FixedText FormatOutputLost(ErrorNumber number);
+ExplanationLine FormatOutputLost(ErrorNumber number);
 
 }  // namespace dialsort
