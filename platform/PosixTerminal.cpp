@@ -24,8 +24,13 @@ std::optional<TerminalSize> PosixTerminal::Size() {
 }
 
 void PosixTerminal::Write(std::span<const std::uint8_t> bytes) {
-  // A signal may end the process in the middle of a batch: the restore bytes
+  // Waits while the terminal takes the bytes; what it refuses is dropped on
+  // purpose (the screen is a mirror, and the run goes on without it). A
+  // signal may end the process in the middle of a batch: the restore bytes
   // then start by cancelling whatever sequence was cut.
+  if (terminal_restore::TerminalGivenBack()) {
+    return;
+  }
   WriteAll(fd_, bytes);
 }
 

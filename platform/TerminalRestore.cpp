@@ -286,7 +286,14 @@ void RestoreScreenNow() {
   }
   screen.armed = 0;
   Fence();
+  if (state.suspended != 0) {
+    return;  // put back at the stop already
+  }
   WriteAll(screen.fd, std::span(screen.undo.data(), screen.undoLength));
+}
+
+bool TerminalGivenBack() {
+  return state.suspended != 0;
 }
 
 bool RememberMode(int fd, const termios& found, const termios& changed) {

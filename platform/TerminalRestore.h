@@ -41,6 +41,10 @@ void DisarmScreen();
 // Writes the armed undo bytes now, waiting for the terminal as any write does,
 // and disarms: an end without the console's own restore.
 void RestoreScreenNow();
+// Whether a stop has given the terminal back and the process has not been
+// brought to the foreground since (a job continued with `bg`): the screen
+// then draws nothing, so as not to write over the shell's terminal.
+bool TerminalGivenBack();
 
 // How many terminal modes can be remembered at once (the pause and a few
 // terminal channels).

@@ -161,7 +161,9 @@ TEST(GapSchedule, EveryTableCountEndsWithOneGapOnePassAndFewDistanceOnePasses) {
 // floating-point unit keeps in its registers. The x87 of 32-bit x86 would
 // otherwise carry the scale from one division to the next with its wider
 // significand, and the scale would end elsewhere for most counts; the
-// reference here stores each step.
+// reference here stores each step. Where doubles are held as doubles anyway
+// (x86-64, aarch64, s390x) both sides agree by themselves: this test tells
+// only in the 32-bit x86 run of the cross-architecture check.
 TEST(GapSchedule, EachDivisionOfTheScaleStartsFromADouble) {
   for (int count = 2; count <= 1000; ++count) {
     volatile double scale = count / 2;
