@@ -1,12 +1,14 @@
 // Every allocation that a whole run makes, made to fail, one per run: the
 // global operator new of this program fails the n-th allocation of the run
 // with std::bad_alloc (and, in a second sweep, every allocation after it
-// too, as when memory stays exhausted). Each run must end with status 0 (the failure hit
-// nothing that matters: listings and standard output as in the clean run)
-// or with the report of 7 "Out of memory" and status 7; never a crash or
-// std::terminate. Either way no handle stays open and the terminal is put
-// back. The test doubles' own allocations do not count: the real file
-// system, standard streams and terminal allocate nothing.
+// too, as when memory stays exhausted). Each run must end with status 0 (the
+// failure hit nothing that matters: listings and standard output as in the
+// clean run) or with the report of 7 "Out of memory" and status 7; never a
+// crash or std::terminate. Either way no handle stays open and the terminal
+// is put back. The test doubles' own allocations do not count: they stand
+// for the system, whose own calls allocate nothing on the process's heap
+// (the real file system's one allocation, the mode it keeps for a terminal
+// opened as a channel, is made before the mode is changed).
 
 #include <gtest/gtest.h>
 
