@@ -229,50 +229,36 @@ def stopped_then_continued_in_the_background():
     # background (bg), the terminal belongs to the shell again: neither a
     # signal that ends the run nor another stop may touch it.
     import termios
-    what = "Ctrl-Z during the run, then bg, then SIGTERM"
-    path = workdir(fifo=True)
-    job = PtyJob([DIALSORT], path)
-    job.start()
-    if check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
-             what + ": the run has begun drawing"):
-        job.pump(0.1)
-        job.type(b"\x1a")
-        check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
-        job.bg()
-        job.pump(0.3)
-        drawn = len(job.screen.data)
-        job.kill(signal.SIGTERM)
-        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGTERM),
-              what + ": ends by the signal (%s)" % status_text(job))
-        job.pump(0.1)
-        check(len(job.screen.data) == drawn,
-              what + ": nothing is written to the terminal after bg (%d bytes)"
-              % (len(job.screen.data) - drawn))
-    job.close()
-    shutil.rmtree(path)
-
-    what = "Ctrl-Z during the run, then bg, and the run ends"
-    path = workdir(fifo=True)
-    job = PtyJob([DIALSORT], path)
-    job.start()
-    if check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
-             what + ": the run has begun drawing"):
-        job.pump(0.1)
-        job.type(b"\x1a")
-        check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
-        job.bg()
-        job.pump(0.1)
-        drawn = len(job.screen.data)
-        feed_fifo(path)
-        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
-              what + ": the run completes in the background (%s)" % status_text(job))
-        job.pump(0.1)
-        check(len(job.screen.data) == drawn,
-              what + ": nothing is drawn on the shell's terminal (%d bytes)"
-              % (len(job.screen.data) - drawn))
-        check(os.path.getsize(os.path.join(path, "ACDATA.N")) > 0, what + ": the listings are written")
-    job.close()
-    shutil.rmtree(path)
+    for ending in ("SIGTERM", "the run's end"):
+        what = "Ctrl-Z during the run, then bg, then " + ending
+        path = workdir(fifo=True)
+        job = PtyJob([DIALSORT], path)
+        job.start()
+        if check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
+                 what + ": the run has begun drawing"):
+            job.pump(0.1)
+            job.type(b"\x1a")
+            check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
+            job.bg()
+            job.pump(0.2)
+            drawn = len(job.screen.data)
+            if ending == "SIGTERM":
+                job.kill(signal.SIGTERM)
+                expected = ("signaled", signal.SIGTERM)
+            else:
+                feed_fifo(path)
+                expected = ("exited", 0)
+            check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == expected,
+                  what + ": ends as it should in the background (%s)" % status_text(job))
+            job.pump(0.1)
+            check(len(job.screen.data) == drawn,
+                  what + ": nothing is written to the shell's terminal after bg (%d bytes)"
+                  % (len(job.screen.data) - drawn))
+            if ending != "SIGTERM":
+                check(os.path.getsize(os.path.join(path, "ACDATA.N")) > 0,
+                      what + ": the listings are written")
+        job.close()
+        shutil.rmtree(path)
 
     what = "SIGTSTP during the pause, then bg"
     path = workdir()
