@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/unit/DecimalDigitsWays.h"
+#include "tests/unit/FloatNeighbours.h"
 
 namespace dialsort {
 namespace {
@@ -20,16 +21,10 @@ namespace {
 std::vector<float> EdgeValues() {
   std::vector<float> values;
   const auto addWithNeighbours = [&values](float value) {
-    float below = value;
-    float above = value;
-    values.push_back(value);
-    for (int step = 0; step < 3; ++step) {
-      below = std::nextafter(below, 0.0f);
-      above = std::nextafter(above, std::numeric_limits<float>::infinity());
-      if (below > 0.0f) {  // the digits are those of a positive single
-        values.push_back(below);
+    for (const float near : testing::WithNeighbours(value)) {
+      if (near > 0.0f) {  // the digits are those of a positive single
+        values.push_back(near);
       }
-      values.push_back(above);
     }
   };
   for (int power = -149; power <= 127; ++power) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/FloatNeighbours.h"
 #include "tests/unit/NumberTextReference.h"
 
 namespace dialsort {
@@ -38,21 +39,9 @@ void ExpectSameAsReference(const std::vector<float>& values) {
 
 // The value, its six neighbours and their negatives.
 void AddWithNeighbours(std::vector<float>& values, float value) {
-  const std::size_t first = values.size();
-  float below = value;
-  float above = value;
-  values.push_back(value);
-  for (int step = 0; step < 3; ++step) {
-    below = std::nextafter(below, 0.0f);
-    above = std::nextafter(above, std::numeric_limits<float>::infinity());
-    values.push_back(below);
-    if (std::isfinite(above)) {
-      values.push_back(above);
-    }
-  }
-  const std::size_t end = values.size();
-  for (std::size_t i = first; i < end; ++i) {
-    values.push_back(-values[i]);
+  for (const float near : testing::WithNeighbours(value)) {
+    values.push_back(near);
+    values.push_back(-near);
   }
 }
 
