@@ -13,10 +13,8 @@
 #include "errors/Report.h"
 #include "frame/CheckFrame.h"
 #include "frame/RunFrame.h"
-#include "platform/PosixFileSystem.h"
-#include "platform/PosixOs.h"
-#include "platform/PosixStandardStreams.h"
 #include "platform/ProcessSetup.h"
+#include "platform/System.h"
 
 namespace {
 
@@ -27,19 +25,17 @@ int Main(std::span<const char* const> arguments) {
   // and a wrong command line open no file and leave the terminal alone.
   const CommandLine commandLine = ReadCommandLine(arguments);
   if (commandLine.command != Command::Run && commandLine.command != Command::Check) {
-    platform::PosixStandardStreams streams;
-    return AnswerCommandLine(commandLine, streams);
+    return AnswerCommandLine(commandLine, platform::ProcessStreams());
   }
 
   platform::PrepareProcess();
   if (commandLine.command == Command::Check) {
     // No terminal at all: the check draws nothing.
-    platform::PosixFileSystem files;
-    platform::PosixStandardStreams streams;
-    return RunCheck({files, streams, nullptr}, CheckDataFile);
+    platform::System system(platform::ConsoleUse::None);
+    return RunCheck(system.Os(), CheckDataFile);
   }
-  platform::PosixOs os;
-  return StartUp(os.Os(), kDialsortProgram);
+  platform::System system(platform::ConsoleUse::Screen);
+  return StartUp(system.Os(), kDialsortProgram);
 }
 
 }  // namespace
@@ -55,8 +51,7 @@ int main(int argc, char** argv) {
     // streams): the report, which needs none, and its status. The terminal
     // has not been drawn on yet.
     constexpr auto kOutOfMemory = static_cast<std::uint8_t>(ErrorNumber::OutOfMemory);
-    platform::PosixStandardStreams streams;
-    WriteReport(streams, kOutOfMemory, {call_site::kCodeBlock, 0});
+    WriteReport(platform::ProcessStreams(), kOutOfMemory, {call_site::kCodeBlock, 0});
     return kOutOfMemory;
   }
 }

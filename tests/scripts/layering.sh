@@ -2,6 +2,9 @@
 # The program's folders depend one way: each includes only its own headers
 # and those of the folders below it, and none includes a test double.
 #   platform < errors < textio < frame < app;  fakes rest on platform only.
+# Above platform/ nothing names an operating system: no header of an
+# implementation folder (platform/posix/, platform/windows/) and no #if on
+# the system the build is for.
 set -u
 cd "$DIALSORT_SOURCE_DIR" || exit 1
 
@@ -32,7 +35,15 @@ for folder in "${layers[@]}" fakes; do
       echo "FAIL: $file includes $included (a $folder file may include only: $ok)"
       failures=$((failures + 1))
     fi
-  done < <(grep -Hn '^#include "' "$folder"/*.h "$folder"/*.cpp 2>/dev/null | cut -d: -f1,3-)
+  done < <(grep -rHn --include='*.h' --include='*.cpp' '^#include "' "$folder" | cut -d: -f1,3-)
+done
+
+for folder in errors textio frame app fakes; do
+  while IFS= read -r line; do
+    echo "FAIL: $line (the operating system is platform/'s business)"
+    failures=$((failures + 1))
+  done < <(grep -rHnE --include='*.h' --include='*.cpp' \
+    '^#include "platform/(posix|windows)/|^#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__unix__|__linux__|__APPLE__|_POSIX)' "$folder")
 done
 
 echo "$failures layering faults"

@@ -1,4 +1,4 @@
-#include "platform/ErrnoMapping.h"
+#include "platform/posix/ErrnoMapping.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/WriteAll.h"
+#include "platform/posix/WriteAll.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

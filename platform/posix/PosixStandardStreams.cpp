@@ -1,4 +1,4 @@
-#include "platform/PosixStandardStreams.h"
+#include "platform/posix/PosixStandardStreams.h"
 
 #include <poll.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "platform/ErrnoMapping.h"
-#include "platform/TerminalRestore.h"
-#include "platform/WriteAll.h"
+#include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/TerminalRestore.h"
+#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/PosixFileSystem.h"
+#include "platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/ErrnoMapping.h"
-#include "platform/Foreground.h"
-#include "platform/TerminalRestore.h"
-#include "platform/WriteAll.h"
+#include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/Foreground.h"
+#include "platform/posix/TerminalRestore.h"
+#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/Foreground.h"
+#include "platform/posix/Foreground.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/PosixTerminal.h"
+#include "platform/posix/PosixTerminal.h"
 #include "platform/TerminalRenderer.h"
 
 namespace dialsort::platform {

@@ -1,10 +1,10 @@
-#include "platform/PosixTerminal.h"
+#include "platform/posix/PosixTerminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/TerminalRestore.h"
-#include "platform/WriteAll.h"
+#include "platform/posix/TerminalRestore.h"
+#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 

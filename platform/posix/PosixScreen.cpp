@@ -1,4 +1,4 @@
-#include "platform/PosixScreen.h"
+#include "platform/posix/PosixScreen.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/TerminalRestore.h"
+#include "platform/posix/TerminalRestore.h"
 
 namespace dialsort::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/TerminalRestore.h"
+#include "platform/posix/TerminalRestore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/Foreground.h"
-#include "platform/WriteAll.h"
+#include "platform/posix/Foreground.h"
+#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform::terminal_restore {
 namespace {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Os.h"
+#include "platform/StandardStreams.h"
+
+namespace dialsort::platform {
+
+// The standard streams of this process. They need no memory, so even a run
+// that has none can still write its report; they live as long as the process.
+StandardStreams& ProcessStreams();
+
+// What the console of a run is: none (the check, the answers to the command
+// line) or the screen the operating system gives the process.
+enum class ConsoleUse : bool { None, Screen };
+
+// The operating system of the running process as the program sees it: its
+// file system, its standard streams and, with ConsoleUse::Screen, its console
+// when it has one. Each operating system has its own implementation of this
+// class in a folder of its own; the build picks one.
+class System {
+ public:
+  explicit System(ConsoleUse console);
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+  ~System();
+
+  platform::Os Os();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace dialsort::platform
