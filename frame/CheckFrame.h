@@ -64,7 +64,7 @@ class CheckFrame {
 inline constexpr int kCheckFoundProblems = 1;
 
 // Runs a check of the data file in its frame; the check's own status is the
-// exit status.
+// exit status, unless its findings could not be written (see LostOutput.h).
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame));
 
 }  // namespace dialsort

@@ -36,6 +36,7 @@ check_file() {
 mkdir "$work/real" && cp "$fixtures/us-area-codes.dat" "$work/real/AC.DAT"
 check_file real 1 'AC.DAT:2: state name "District Of Columbia" is 20 bytes; a listing holds at most 18 (error 5)
 AC.DAT:202: state name "Northern Mariana Islands" is 24 bytes; a listing holds at most 18 (error 5)
+AC.DAT: 341 records, 2 problems
 '
 
 mkdir "$work/several"
@@ -46,6 +47,7 @@ AC.DAT:3: state name "A Name Longer Than Eighteen" is 27 bytes; a listing holds 
 AC.DAT:4: number "1.5%" does not fit its type mark: % takes a whole number from -32768 to 32767 (error 13)
 AC.DAT:5: number "&HFFFFFFFF&" does not fit its type mark: & takes a whole number from -2147483648 to 2147483647 (error 13)
 AC.DAT:7: the data end inside a record (error 62)
+AC.DAT: 6 records, 5 problems
 '
 
 # The worked run with its carriage returns taken out: nine fields, so the
@@ -53,13 +55,30 @@ AC.DAT:7: the data end inside a record (error 62)
 mkdir "$work/linefeeds" && tr -d '\r' <"$fixtures/worked-run.dat" >"$work/linefeeds/AC.DAT"
 check_file linefeeds 1 'AC.DAT:1: the data end inside a record (error 62)
 AC.DAT: note: 8 line feeds have no carriage return before them; a line feed alone ends no line and no field, so the fields run on across those lines, the usual cause of data that end inside a record (convert the line ends to CR LF)
+AC.DAT: 4 records, 1 problem
 '
 
 mkdir "$work/clean" && cp "$fixtures/worked-run.dat" "$work/clean/AC.DAT"
-check_file clean 0 ''
+check_file clean 0 'AC.DAT: 8 records, no problem found
+'
 mkdir "$work/none"
 check_file none 1 'AC.DAT: no such file in this directory (error 53)
+AC.DAT: not read, 1 problem
 '
+
+# Findings that cannot be written: the line on standard error, and the
+# status of the lost lines unless the check already ends with 1.
+for dir in real clean; do
+  (cd "$work/$dir" && "$dialsort" --check >/dev/full 2>err </dev/null)
+  status=$?
+  expected=$([ "$dir" = real ] && echo 1 || echo 57)
+  if [ "$status" = "$expected" ] &&
+    [ "$(cat "$work/$dir/err")" = "dialsort: standard output could not be written: Device I/O error (error 57)" ]; then
+    passes=$((passes + 1))
+  else
+    fail "$dir: --check >/dev/full: status $status (expected $expected), standard error '$(cat "$work/$dir/err")'"
+  fi
+done
 
 # The check's status against a run's over generated data files: pieces
 # that stop a run in their own ways (bad numbers, long names, too few or too

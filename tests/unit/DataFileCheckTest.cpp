@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -50,7 +51,7 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
   };
   const std::string twentyThousand(20000, 'n');
   const Case cases[] = {
-      {"a clean file", Lines(8), 0, ""},
+      {"a clean file", Lines(8), 0, "AC.DAT: 8 records, no problem found\n"},
       {"several kinds of problem",
        "Alabama,205\r\nAlaska,1E39\r\nA Name Longer Than Eighteen,602\r\nOhio,1.5%\r\n"
        "Iowa,&H10000%\r\nUtah,40000&\r\n\r\n",
@@ -62,27 +63,41 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "-32768 to 32767 (error 13)\n"
        "AC.DAT:5: number \"&H10000%\" does not fit its type mark: % takes a whole number from "
        "-32768 to 32767 (error 13)\n"
-       "AC.DAT:7: the data end inside a record (error 62)\n"},
-      {"too few records", Lines(2), 1, "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"},
-      {"an empty file", "", 1, "AC.DAT: 0 records; the sort needs at least 3 (error 11)\n"},
-      {"no data file", "", 1, "AC.DAT: no such file in this directory (error 53)\n"},
+       "AC.DAT:7: the data end inside a record (error 62)\n"
+       "AC.DAT: 6 records, 5 problems\n"},
+      {"too few records", Lines(2), 1,
+       "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"
+       "AC.DAT: 2 records, 1 problem\n"},
+      {"one record", Lines(1), 1,
+       "AC.DAT: 1 record; the sort needs at least 3 (error 11)\n"
+       "AC.DAT: 1 record, 1 problem\n"},
+      {"an empty file", "", 1,
+       "AC.DAT: 0 records; the sort needs at least 3 (error 11)\n"
+       "AC.DAT: 0 records, 1 problem\n"},
+      {"no data file", "", 1,
+       "AC.DAT: no such file in this directory (error 53)\n"
+       "AC.DAT: not read, 1 problem\n"},
       {"a 1001st record", Lines(1001), 1,
        "AC.DAT:1001: more than 1000 records (error 9)\n"
-       "AC.DAT:1001: note: the check reads no further\n"},
+       "AC.DAT:1001: note: the check reads no further\n"
+       "AC.DAT: 1000 records before the check stopped, 1 problem\n"},
       {"line feeds alone", "Alabama,205\nAlaska,907\nArizona,602\n", 1,
        "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"
        "AC.DAT: note: 3 line feeds have no carriage return before them; a line feed "
        "alone ends no line and no field, so the fields run on across those lines (convert the line "
-       "ends to CR LF)\n"},
+       "ends to CR LF)\n"
+       "AC.DAT: 2 records, 1 problem\n"},
       {"line feeds alone, ending inside a record", "Alabama,205\nAlaska,907\n", 1,
        "AC.DAT:1: the data end inside a record (error 62)\n"
        "AC.DAT: note: 2 line feeds have no carriage return before them; a line feed "
        "alone ends no line and no field, so the fields run on across those lines, the usual cause "
        "of "
-       "data that end inside a record (convert the line ends to CR LF)\n"},
+       "data that end inside a record (convert the line ends to CR LF)\n"
+       "AC.DAT: 1 record, 1 problem\n"},
       {"a field too long for a text", "Ohio,216\r\n" + std::string(40000, 'x') + ",1\r\n", 1,
        "AC.DAT:2: a field longer than 32766 bytes is too long for a text (error 5)\n"
-       "AC.DAT:2: note: the check reads no further\n"},
+       "AC.DAT:2: note: the check reads no further\n"
+       "AC.DAT: 1 record before the check stopped, 1 problem\n"},
       {"the text space runs out",
        twentyThousand + ",1\r\n" + twentyThousand + ",2\r\n" + twentyThousand + ",3\r\n", 1,
        "AC.DAT:1: state name \"" + std::string(40, 'n') +
@@ -92,7 +107,8 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
            "...\" is 20000 bytes; a listing holds at most 18 (error 5)\n"
            "AC.DAT:3: the text space of 65536 bytes has no room left for this field (the names "
            "before it fill it) (error 14)\n"
-           "AC.DAT:3: note: the check reads no further\n"},
+           "AC.DAT:3: note: the check reads no further\n"
+           "AC.DAT: 2 records before the check stopped, 3 problems\n"},
   };
   for (const Case& c : cases) {
     const Check check(c.data, std::string_view(c.what) != "no data file");
@@ -130,7 +146,8 @@ TEST(DataFileCheck, ReadsOnlyTheDataFileAndTouchesNoTerminal) {
             "AC.DAT:2: state name \"District Of Columbia\" is 20 bytes; a listing holds at most "
             "18 (error 5)\n"
             "AC.DAT:202: state name \"Northern Mariana Islands\" is 24 bytes; a listing holds at "
-            "most 18 (error 5)\n");
+            "most 18 (error 5)\n"
+            "AC.DAT: 341 records, 2 problems\n");
   EXPECT_TRUE(check.streams.terminalQueries.empty());
   for (const auto& call : check.files.Log()) {
     EXPECT_TRUE(call.operation != FsOperation::OpenWriteOnly &&
@@ -139,6 +156,35 @@ TEST(DataFileCheck, ReadsOnlyTheDataFileAndTouchesNoTerminal) {
   }
   EXPECT_FALSE(check.files.Exists("/work/ACDATA.A"));
   EXPECT_EQ(check.files.OpenHandleCount(), 0u);
+}
+
+// Findings that cannot be written end the check as lost lines end a run:
+// the status of the same failure on a listing, unless the check already
+// ends with 1, and one line on standard error either way.
+TEST(DataFileCheck, LostFindingsAreSaidOnStandardError) {
+  struct Case {
+    std::string data;
+    platform::OutputFailure lost;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Lines(8), {platform::FailureKind::MediumFull, true}, 61, "(error 61)\n"},
+      {Lines(8), {platform::FailureKind::MediumFull, false}, 57, "(error 57)\n"},
+      {Lines(2), {platform::FailureKind::MediumFull, true}, 1, "(error 61)\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakeFileSystem files;
+    files.AddFile("/work/AC.DAT", c.data);
+    platform::FakeStandardStreams streams;
+    streams.failOutputFromWrite = 1;
+    streams.outputFailure = c.lost;
+    EXPECT_EQ(RunCheck({files, streams, nullptr}, CheckDataFile), c.status) << c.data;
+    EXPECT_TRUE(streams.errorOutput.starts_with("dialsort: ") &&
+                streams.errorOutput.ends_with(c.error))
+        << streams.errorOutput;
+    EXPECT_EQ(std::count(streams.errorOutput.begin(), streams.errorOutput.end(), '\n'), 1);
+  }
 }
 
 // Data files made from pieces that each stop a run in their own way, or
