@@ -10,6 +10,7 @@
 #include "app/CallSites.h"
 #include "app/CheckFindings.h"
 #include "app/GapExchangeSort.h"
+#include "app/ListingSideCheck.h"
 #include "app/LoadRecords.h"
 #include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
@@ -73,6 +74,7 @@ int CheckDataFile(CheckFrame& frame) {
         OpenDataFile(io);
       })) {
     findings.Problem(*failure, *table);
+    CheckListingSide(frame, findings);
     findings.PrintTo(frame, CheckFindings::Reading::NotRead, 0);
     return kCheckFoundProblems;
   }
@@ -135,6 +137,7 @@ int CheckDataFile(CheckFrame& frame) {
             (endedInsideARecord ? ", the usual cause of data that end inside a record" : "") +
             " (convert the line ends to CR LF)");
   }
+  CheckListingSide(frame, findings);
   findings.PrintTo(frame,
                    readToTheEnd || endedInsideARecord ? CheckFindings::Reading::ToTheEnd
                                                       : CheckFindings::Reading::Stopped,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "errors/RuntimeError.h"
@@ -18,7 +19,8 @@ namespace dialsort {
 
 // The frame of a check of the data file: the same string space, channels
 // and field reader as a run, and no console at all (nothing is drawn,
-// nothing is written but the check's own lines on standard output). The
+// nothing is written but the check's own lines on standard output); the
+// listing files are only looked at. The
 // check goes in steps, and a step that fails does not end it: the frame
 // hands back what the step raised, as a run would have reported it. A
 // channel left open by a failed step is closed with the channel set.
@@ -43,6 +45,11 @@ class CheckFrame {
     } catch (const std::bad_alloc&) {
       return Failed(static_cast<std::uint8_t>(ErrorNumber::OutOfMemory));
     }
+  }
+
+  // What opening a file for writing would meet, found by looking only.
+  platform::OsResult<platform::WriteProspect> ProbeForWriting(std::string_view name) {
+    return os_.files.ProbeForWriting(std::string(name));
   }
 
   // One line of the check's findings, on standard output.

@@ -21,10 +21,15 @@ namespace {
 using platform::FsOperation;
 
 // One check of a data file (none when `data` is absent) on the fakes.
+using FilesSetUp = void (*)(platform::FakeFileSystem& files);
+
 struct Check {
-  explicit Check(std::string_view data, bool present = true) {
+  explicit Check(std::string_view data, bool present = true, FilesSetUp setUp = nullptr) {
     if (present) {
       files.AddFile("/work/AC.DAT", data);
+    }
+    if (setUp != nullptr) {
+      setUp(files);
     }
     platform::Os os{files, streams, nullptr};
     status = RunCheck(os, CheckDataFile);
@@ -156,6 +161,75 @@ TEST(DataFileCheck, ReadsOnlyTheDataFileAndTouchesNoTerminal) {
   }
   EXPECT_FALSE(check.files.Exists("/work/ACDATA.A"));
   EXPECT_EQ(check.files.OpenHandleCount(), 0u);
+}
+
+// The listing side as a run meets it: what would stop the run is a problem
+// with the number the run reports, and the check answers as the run ends;
+// it only looks, so the files stay as they were.
+TEST(DataFileCheck, LooksAtTheListingsAsARunMeetsThem) {
+  struct Case {
+    const char* what;
+    FilesSetUp setUp;
+    std::string findings;  // before the summary
+  };
+  const Case cases[] = {
+      {"nothing in the way", [](platform::FakeFileSystem&) {}, ""},
+      {"old listings",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.AddFile("/work/ACDATA.N", "old\r\n");
+       },
+       ""},
+      {"a directory", [](platform::FakeFileSystem& files) { files.AddDirectory("/work/ACDATA.N"); },
+       "ACDATA.N: it is a directory, so a run cannot write the listing there (error 75)\n"},
+      {"a file without write permission",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.Protect("/work/ACDATA.A");
+       },
+       "ACDATA.A: permission to write it is refused (error 75)\n"},
+      {"a directory without write permission",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.Protect("/work");
+       },
+       "ACDATA.N: it does not exist, and permission to create it in its directory is refused "
+       "(error 75)\n"},
+      {"a device",
+       [](platform::FakeFileSystem& files) {
+         files.AddDevice("/work/ACDATA.A", platform::FakeFileSystem::DeviceKind::Null);
+       },
+       "ACDATA.A: note: it is a character device: a run writes the listing to the device, and "
+       "stops if the device refuses it\n"},
+  };
+  const std::string data = Lines(8);
+  for (const Case& c : cases) {
+    testing::InProcessRun run(data);
+    c.setUp(run.files);
+    run.Start();
+    const Check check(data, true, c.setUp);
+    EXPECT_EQ(check.status, run.status == 0 ? 0 : 1) << c.what << ": run status " << run.status;
+    EXPECT_EQ(check.streams.Output(),
+              c.findings + "AC.DAT: 8 records, " +
+                  (check.status == 0 ? "no problem found\n" : "1 problem\n"))
+        << c.what;
+    for (const auto& call : check.files.Log()) {
+      EXPECT_TRUE(call.operation == FsOperation::OpenReadOnly ||
+                  call.operation == FsOperation::Read || call.operation == FsOperation::Close ||
+                  call.operation == FsOperation::IsCharacterDevice ||
+                  call.operation == FsOperation::ProbeForWriting)
+          << c.what << ": " << platform::NameOf(call.operation) << " " << call.path;
+    }
+  }
+
+  // A look that fails leaves the check unable to tell, which it says.
+  const Check blind(data, true, [](platform::FakeFileSystem& files) {
+    files.Fail(FsOperation::ProbeForWriting, platform::FailureKind::DeviceFailure, 1);
+  });
+  EXPECT_EQ(blind.status, 0);
+  EXPECT_EQ(blind.streams.Output(),
+            "ACDATA.A: note: the check cannot look at it, so it cannot tell whether a run can "
+            "write it\nAC.DAT: 8 records, no problem found\n");
 }
 
 // Findings that cannot be written end the check as lost lines end a run:
