@@ -9,6 +9,7 @@
 
 #include "app/CallSites.h"
 #include "app/CheckFindings.h"
+#include "app/DataFileWarnings.h"
 #include "app/GapExchangeSort.h"
 #include "app/ListingSideCheck.h"
 #include "app/LoadRecords.h"
@@ -94,6 +95,7 @@ int CheckDataFile(CheckFrame& frame) {
         break;
       }
       ++records;
+      WarnAboutRecord(*table, RowIndex(table->entryCount), frame.LastNumberField(), findings);
       continue;
     }
     findings.Problem(*failure, *table, recordStart.line);

@@ -11,7 +11,9 @@ CheckFrame::CheckFrame(platform::Os os)
     : os_(os),
       channels_(os.files),
       reader_(channels_, space_),
-      io_(space_, channels_, reader_, calls_) {}
+      io_(space_, channels_, reader_, calls_) {
+  reader_.KeepNumberFields();
+}
 
 void CheckFrame::Print(std::string_view line) {
   std::string bytes(line);

@@ -47,6 +47,9 @@ class CheckFrame {
     }
   }
 
+  // The number field read last, as it was collected.
+  const FieldReader::KeptField& LastNumberField() const { return reader_.LastNumberField(); }
+
   // What opening a file for writing would meet, found by looking only.
   platform::OsResult<platform::WriteProspect> ProbeForWriting(std::string_view name) {
     return os_.files.ProbeForWriting(std::string(name));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # dialsort --check on the built program: the real area-code list (its two
 # long names with their lines), a file with several kinds of problem, a file
-# whose lines end in line feeds alone, a clean file; that it writes no file;
+# whose lines end in line feeds alone, a file with warnings, a clean file; that it writes no file;
 # the listing side as a run meets it (a directory, no permission, a
 # read-only or full file system, a FIFO, links), which the check only looks
 # at; and that its status says what a real run on the same file does, over
@@ -59,6 +59,25 @@ check_file linefeeds 1 'AC.DAT:1: the data end inside a record (error 62)
 AC.DAT: note: 8 line feeds have no carriage return before them; a line feed alone ends no line and no field, so the fields run on across those lines, the usual cause of data that end inside a record (convert the line ends to CR LF)
 AC.DAT: 4 records, 1 problem
 '
+
+# Warnings: what a run reads without an error but not as meant. They leave
+# the status at 0, and the run in the same directory ends normally.
+mkdir "$work/warnings"
+printf '\xef\xbb\xbfState,Code\r\nAlaska,abc\r\nNuevo Le\xc3\xb3n,811\r\nOhio,&HFFFFFFFFFFFFFFFFF\r\nIowa,319.5\r\nUtah,801\r\n' \
+  >"$work/warnings/AC.DAT"
+check_file warnings 0 'AC.DAT:1: warning: the file starts with a UTF-8 byte-order mark; it sticks to the first name, "State", which then sorts after every name that starts with an ASCII character
+AC.DAT:1: warning: the first record ("State", "Code") looks like a header line; a run reads it as the state "State" with area code 0
+AC.DAT:2: warning: area code "abc" is not a number; it reads as 0
+AC.DAT:3: warning: state name "Nuevo Le\xC3\xB3n" holds UTF-8 characters (11 bytes for 10 characters); the listings fill names by bytes, so the columns after it shift
+AC.DAT:4: warning: area code "&HFFFFFFFFFFFFFFFFF" has more digits than 32 bits hold; they wrap, and it reads as -1
+AC.DAT:5: warning: area code "319.5" is not a whole number; it lists as 319.5
+AC.DAT: 6 records, no problem found, 6 warnings
+'
+if (cd "$work/warnings" && "$dialsort" >/dev/null 2>&1 </dev/null); then
+  passes=$((passes + 1))
+else
+  fail "warnings: a run on the file did not end normally"
+fi
 
 mkdir "$work/clean" && cp "$fixtures/worked-run.dat" "$work/clean/AC.DAT"
 check_file clean 0 'AC.DAT: 8 records, no problem found

@@ -163,6 +163,96 @@ TEST(DataFileCheck, ReadsOnlyTheDataFileAndTouchesNoTerminal) {
   EXPECT_EQ(check.files.OpenHandleCount(), 0u);
 }
 
+// What a run reads without an error but not as the data file's writer may
+// have meant is a warning on its line; a warning changes neither the run
+// nor the check's status. The case's record is line 2 (line 1 where it is
+// about the first record), between ordinary ones.
+TEST(DataFileCheck, WarnsOfWhatARunReadsOtherwiseThanMeant) {
+  struct Case {
+    const char* what;
+    std::string record;  // with its line end
+    bool first;
+    std::string warnings;
+  };
+  const std::string zeros(253, '0');
+  const Case cases[] = {
+      {"a code that is not a number", "Alaska,abc\r\n", false,
+       "AC.DAT:2: warning: area code \"abc\" is not a number; it reads as 0\n"},
+      {"a code with no digits", "Alaska,-E5\r\n", false,
+       "AC.DAT:2: warning: area code \"-E5\" is not a number; it reads as 0\n"},
+      {"an empty code", "Alaska,\r\n", false,
+       "AC.DAT:2: warning: area code is empty; it reads as 0\n"},
+      {"a radix form without digits", "Alaska,&Hxyz\r\n", false,
+       "AC.DAT:2: warning: area code \"&Hxyz\" is not a number; it reads as 0\n"},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "Alabama,205\r\n",
+       true,
+       "AC.DAT:1: warning: the file starts with a UTF-8 byte-order mark; it sticks to the first "
+       "name, \"Alabama\", which then sorts after every name that starts with an ASCII "
+       "character\n"},
+      {"a header line", "Name,Code\r\n", true,
+       "AC.DAT:1: warning: the first record (\"Name\", \"Code\") looks like a header line; a run "
+       "reads it as the state \"Name\" with area code 0\n"},
+      {"a number field cut at 255 bytes", "Alabama," + zeros + "205\r\n", false,
+       "AC.DAT:2: warning: area code field is 256 bytes long; only its first 255 are read, and it "
+       "reads as 20\n"},
+      {"cut, on a line of its own", "Alabama\r\n  " + zeros + "2050\r\n", false,
+       "AC.DAT:3: warning: area code field is 257 bytes long; only its first 255 are read, and it "
+       "reads as 20\n"},
+      {"radix digits that wrap", "Alaska,&HFFFFFFFFFFFFFFFFF\r\n", false,
+       "AC.DAT:2: warning: area code \"&HFFFFFFFFFFFFFFFFF\" has more digits than 32 bits hold; "
+       "they wrap, and it reads as -1\n"},
+      {"a radix value taken as 16 bits", "Alaska,&HFFFF\r\n", false,
+       "AC.DAT:2: warning: area code \"&HFFFF\" reads as -1, not 65535 (an &H or &O value is "
+       "taken as a signed 16- or 32-bit integer)\n"},
+      {"a radix value taken as 32 bits", "Alaska,&O37777777777\r\n", false,
+       "AC.DAT:2: warning: area code \"&O37777777777\" reads as -1, not 4294967295 (an &H or &O "
+       "value is taken as a signed 16- or 32-bit integer)\n"},
+      {"a name with UTF-8 characters", "Nuevo Le\xC3\xB3n,811\r\n", false,
+       "AC.DAT:2: warning: state name \"Nuevo Le\\xC3\\xB3n\" holds UTF-8 characters (11 bytes "
+       "for 10 characters); the listings fill names by bytes, so the columns after it shift\n"},
+      {"a code with a fraction", "Alaska,907.5\r\n", false,
+       "AC.DAT:2: warning: area code \"907.5\" is not a whole number; it lists as 907.5\n"},
+      {"a code below one", "Alaska,.5\r\n", false,
+       "AC.DAT:2: warning: area code \".5\" is not a whole number; it lists as .5\n"},
+      {"a code of eight digits", "Alaska,12345678\r\n", false,
+       "AC.DAT:2: warning: area code \"12345678\" lists as 1.234568E+07, with an exponent\n"},
+      {"two on one record", "\"Le\xC3\xB3n\",2.5\r\n", false,
+       "AC.DAT:2: warning: state name \"Le\\xC3\\xB3n\" holds UTF-8 characters (5 bytes for 4 "
+       "characters); the listings fill names by bytes, so the columns after it shift\n"
+       "AC.DAT:2: warning: area code \"2.5\" is not a whole number; it lists as 2.5\n"},
+      // A mark that is not at the start of the file is only UTF-8 bytes.
+      {"a byte-order mark later on", "\xEF\xBB\xBFOhio,614\r\n", false,
+       "AC.DAT:2: warning: state name \"\\xEF\\xBB\\xBFOhio\" holds UTF-8 characters (7 bytes "
+       "for 5 characters); the listings fill names by bytes, so the columns after it shift\n"},
+      // What a run reads as meant: no warning.
+      {"plain codes in their usual forms", "Alaska,907,Ohio, 216 ,Iowa,319.0\r\n", false, ""},
+      {"other number forms", "A,2.05E2,B,&HCD,C,&HFFFF&,D,-0,E,205%,F,205!,G,205-1\r\n", false, ""},
+      {"an ordinary first record", "Name,205\r\n", true, ""},
+      {"high bytes that are not UTF-8", "Le\xF3n,205\r\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string data = c.first ? c.record + "Ohio,216\r\nIowa,319\r\nUtah,801\r\n"
+                                     : "Ohio,216\r\n" + c.record + "Iowa,319\r\nUtah,801\r\n";
+    testing::InProcessRun run(data);
+    run.Start();
+    EXPECT_EQ(run.status, 0) << c.what;
+    const Check check(data);
+    EXPECT_EQ(check.status, 0) << c.what;
+    const std::string output = check.streams.Output();
+    const std::size_t summary = output.rfind("AC.DAT: ");
+    ASSERT_NE(summary, std::string::npos) << c.what;
+    EXPECT_EQ(output.substr(0, summary), c.warnings) << c.what;
+    const auto warnings = std::count(c.warnings.begin(), c.warnings.end(), '\n');
+    const std::string counted = warnings == 0   ? ""
+                                : warnings == 1 ? ", 1 warning"
+                                                : ", " + std::to_string(warnings) + " warnings";
+    EXPECT_TRUE(output.substr(summary).ends_with("no problem found" + counted + "\n"))
+        << c.what << ": " << output.substr(summary);
+  }
+}
+
 // The listing side as a run meets it: what would stop the run is a problem
 // with the number the run reports, and the check answers as the run ends;
 // it only looks, so the files stay as they were.
