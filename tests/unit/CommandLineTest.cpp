@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -99,8 +98,15 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
   // project's version).
   platform::FakeStandardStreams version;
   EXPECT_EQ(AnswerCommandLine(ReadCommandLine(std::vector<const char*>{"--version"}), version), 0);
-  EXPECT_TRUE(std::regex_match(version.Output(), std::regex("dialsort [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-      << version.Output();
+  const std::string said = version.Output();
+  std::string shape;  // the line with each run of digits as one "9"
+  for (const char c : said) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit || shape.empty() || shape.back() != '9') {
+      shape += digit ? '9' : c;
+    }
+  }
+  EXPECT_EQ(shape, "dialsort 9.9.9\n") << said;
   EXPECT_EQ(version.errorOutput, "");
 
   // The help names the options, the files, the exit status and the manual
