@@ -16,7 +16,6 @@
 #include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
 #include "app/ReportExplainer.h"
-#include "errors/MessageTable.h"
 
 namespace dialsort {
 namespace {
