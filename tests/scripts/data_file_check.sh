@@ -118,6 +118,7 @@ mounts=()
 unmount_all() {
   local mount
   for mount in "${mounts[@]}"; do umount "$mount" 2>/dev/null; done
+  chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
 }
 trap unmount_all EXIT
