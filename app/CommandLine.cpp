@@ -4,6 +4,7 @@
 
 #include "frame/LostOutput.h"
 #include "platform/Bytes.h"
+#include "platform/System.h"
 
 #ifndef DIALSORT_VERSION
 #error "DIALSORT_VERSION must name the project's version (set by CMake)"
@@ -15,21 +16,29 @@ namespace {
 constexpr std::string_view kVersionLine = "dialsort " DIALSORT_VERSION "\n";
 
 constexpr std::string_view kUsage =
-    "Usage: dialsort [--check]\n"
+    "Usage: dialsort [-C DIR] [--check]\n"
     "Read the area codes in AC.DAT in the current directory and list them, three\n"
     "to a line, sorted by state name in ACDATA.A and by area code in ACDATA.N; each\n"
     "line is also shown on the screen. Both listing files are overwritten.\n"
     "\n"
+    "  -C DIR, --directory=DIR\n"
+    "             run (or check) in DIR instead of the current directory\n"
     "  --check    read AC.DAT as a run does and list every problem that would stop\n"
-    "             a run, as AC.DAT:LINE: lines; nothing is written or drawn\n"
+    "             a run, and every warning, as AC.DAT:LINE: lines, then a summary;\n"
+    "             look at ACDATA.A and ACDATA.N as a run would meet them; nothing\n"
+    "             is written or drawn\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 after a normal run; the error number after an error report,\n"
     "which standard error explains; with --check, 0 when a run would end normally\n"
-    "and 1 when it would stop with a report; 2 for a wrong command line.\n"
+    "and 1 when it would stop with a report; 2 for a wrong command line or a\n"
+    "directory that cannot be entered.\n"
     "\n"
     "The manual page tells more: man dialsort\n";
+
+constexpr std::string_view kShortDirectory = "-C";
+constexpr std::string_view kLongDirectory = "--directory";
 
 void Write(platform::StandardStreams& streams, bool toError, std::string_view text) {
   if (toError) {
@@ -39,13 +48,22 @@ void Write(platform::StandardStreams& streams, bool toError, std::string_view te
   }
 }
 
+CommandLine Refused(UsageProblem problem, std::string_view offending) {
+  CommandLine refused;
+  refused.command = Command::UsageError;
+  refused.problem = problem;
+  refused.offending = offending;
+  return refused;
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(std::span<const char* const> arguments) {
   CommandLine commandLine;
   bool optionsEnded = false;
-  for (const char* const argument : arguments) {
-    const std::string_view word(argument);
+  std::string_view alone;  // --help or --version, when given
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string_view word(arguments[at]);
     if (!optionsEnded && word == "--") {
       optionsEnded = true;
       continue;
@@ -53,18 +71,39 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
     // A word that does not start with a dash, a lone dash (which names
     // standard input elsewhere) and every word after "--" are operands.
     if (optionsEnded || word.size() < 2 || word.front() != '-') {
-      return {Command::UsageError, word, true};
+      return Refused(UsageProblem::Operand, word);
     }
-    if (word == "--help") {
-      return {Command::ShowHelp, {}, false};
+    // The directory options take the next word whatever it looks like, as
+    // other programs with -C do.
+    const bool shortForm = word.starts_with(kShortDirectory);
+    if (shortForm || word == kLongDirectory || word.starts_with("--directory=")) {
+      const std::string_view option = shortForm ? kShortDirectory : kLongDirectory;
+      std::string_view directory;
+      if (word.size() > option.size()) {
+        directory = word.substr(option.size() + (shortForm ? 0 : 1));
+      } else if (at + 1 < arguments.size()) {
+        directory = arguments[++at];
+      }
+      if (directory.empty()) {
+        return Refused(UsageProblem::MissingDirectory, option);
+      }
+      commandLine.directories.push_back(directory);
+      continue;
     }
-    if (word == "--version") {
-      return {Command::ShowVersion, {}, false};
+    if (word == "--help" || word == "--version") {
+      alone = word;
+      continue;
     }
     if (word != "--check") {
-      return {Command::UsageError, word, false};
+      return Refused(UsageProblem::UnknownOption, word);
     }
     commandLine.command = Command::Check;
+  }
+  if (!alone.empty()) {
+    if (arguments.size() != 1) {
+      return Refused(UsageProblem::NotAlone, alone);
+    }
+    commandLine.command = alone == "--help" ? Command::ShowHelp : Command::ShowVersion;
   }
   return commandLine;
 }
@@ -78,11 +117,24 @@ int AnswerCommandLine(const CommandLine& commandLine, platform::StandardStreams&
       Write(streams, false, kVersionLine);
       return StatusAfterLostOutput(streams, 0);
     case Command::UsageError: {
-      const std::string problem =
-          commandLine.operand
-              ? std::string("dialsort: takes no operands\n")
-              : "dialsort: unknown option '" + std::string(commandLine.offending) + "'\n";
-      Write(streams, true, problem + "Try 'dialsort --help'.\n");
+      const std::string offending(commandLine.offending);
+      std::string problem;
+      switch (commandLine.problem) {
+        case UsageProblem::Operand:
+          problem = "takes no operands";
+          break;
+        case UsageProblem::NotAlone:
+          problem = "option '" + offending + "' takes no other arguments";
+          break;
+        case UsageProblem::MissingDirectory:
+          problem = "option '" + offending + "' needs a directory";
+          break;
+        case UsageProblem::UnknownOption:
+        case UsageProblem::None:
+          problem = "unknown option '" + offending + "'";
+          break;
+      }
+      Write(streams, true, "dialsort: " + problem + "\nTry 'dialsort --help'.\n");
       return kUsageErrorStatus;
     }
     case Command::Run:
@@ -92,12 +144,15 @@ int AnswerCommandLine(const CommandLine& commandLine, platform::StandardStreams&
   return 0;
 }
 
-std::string_view UsageText() {
-  return kUsage;
-}
-
-std::string_view VersionText() {
-  return kVersionLine;
+int EnterDirectories(const CommandLine& commandLine, platform::StandardStreams& streams) {
+  for (const std::string_view directory : commandLine.directories) {
+    const platform::DirectoryChange change = platform::EnterDirectory(std::string(directory));
+    if (!change.entered) {
+      Write(streams, true, "dialsort: " + std::string(directory) + ": " + change.reason + "\n");
+      return kUsageErrorStatus;
+    }
+  }
+  return 0;
 }
 
 }  // namespace dialsort

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/StandardStreams.h"
 
@@ -10,27 +11,41 @@ namespace dialsort {
 
 // What the command line asks for.
 enum class Command : std::uint8_t {
-  Run,          // no arguments: the run
+  Run,          // no options: the run
   Check,        // --check: list the data file's problems, write nothing
-  ShowHelp,     // --help
-  ShowVersion,  // --version
-  UsageError,   // an unknown option or an operand
+  ShowHelp,     // --help, alone
+  ShowVersion,  // --version, alone
+  UsageError,   // a command line that is refused
+};
+
+// Why a command line is refused.
+enum class UsageProblem : std::uint8_t {
+  None,
+  UnknownOption,     // an option the program does not have
+  Operand,           // a word that is not an option, or any word after "--"
+  NotAlone,          // --help or --version with other words
+  MissingDirectory,  // -C or --directory without a directory (or an empty one)
 };
 
 struct CommandLine {
   Command command = Command::Run;
-  // For a usage error: the argument at fault, and whether it is an operand
-  // rather than an unknown option.
+  // The directories of -C and --directory, in order: each is entered from
+  // the one before, so the run starts in the last.
+  std::vector<std::string_view> directories;
+  // For a usage error: what is wrong and the word at fault (the option, for
+  // a missing directory).
+  UsageProblem problem = UsageProblem::None;
   std::string_view offending;
-  bool operand = false;
 };
 
-// Reads the arguments after the program's name, left to right: --help and
-// --version answer at once, --check asks for a check, "--" ends the options;
-// an unknown option or any operand (also after "--") is a usage error.
+// Reads the arguments after the program's name, left to right: --check asks
+// for a check, -C DIR (also -CDIR, --directory=DIR and --directory DIR)
+// names a directory to start in, "--" ends the options; --help and --version
+// must stand alone. The first word at fault makes it a usage error.
 CommandLine ReadCommandLine(std::span<const char* const> arguments);
 
-// The exit status of a usage error.
+// The exit status of a usage error, and of a directory that cannot be
+// entered.
 inline constexpr int kUsageErrorStatus = 2;
 
 // Answers --help and --version on standard output and a usage error on
@@ -38,8 +53,9 @@ inline constexpr int kUsageErrorStatus = 2;
 // Nothing else is read or written.
 int AnswerCommandLine(const CommandLine& commandLine, platform::StandardStreams& streams);
 
-// The texts of the answers.
-std::string_view UsageText();
-std::string_view VersionText();
+// Enters the directories of the command line in turn. The first that cannot
+// be entered is "dialsort: DIR: reason" on standard error and status 2;
+// 0 when all were entered (or there were none).
+int EnterDirectories(const CommandLine& commandLine, platform::StandardStreams& streams);
 
 }  // namespace dialsort

@@ -10,8 +10,10 @@ namespace dialsort {
 // in the form "AC.DAT:LINE: what (error N)" ("AC.DAT: what (error N)" where
 // no line applies), in the order of the lines, with notes where they help.
 // A bad number does not end the check, which goes on with the next record;
-// anything else that stops the reading does. Returns 0 when a run on the
-// file would end normally and 1 when it would stop with a report.
+// anything else that stops the reading does. Then the listing files are
+// looked at as a run would meet them (ListingSideCheck.h), and one summary
+// line ends the findings. Returns 0 when a run would end normally and 1 when
+// it would stop with a report.
 int CheckDataFile(CheckFrame& frame);
 
 }  // namespace dialsort

@@ -1,7 +1,7 @@
 // dialsort: reads AC.DAT from the current directory and writes the table
 // sorted by state name to ACDATA.A and by area code to ACDATA.N, each line
-// also shown on the screen. With --check it only reads AC.DAT and lists what
-// would stop a run.
+// also shown on the screen. With --check it only reads AC.DAT, looks at the
+// listing files as a run would meet them, and lists what would stop a run.
 
 #include <cstdint>
 #include <new>
@@ -29,6 +29,11 @@ int Main(std::span<const char* const> arguments) {
   }
 
   platform::PrepareProcess();
+  // -C DIR: the run, or the check, as if started in DIR. A directory that
+  // cannot be entered ends it before any file is opened.
+  if (const int status = EnterDirectories(commandLine, platform::ProcessStreams()); status != 0) {
+    return status;
+  }
   if (commandLine.command == Command::Check) {
     // No terminal at all: the check draws nothing.
     platform::System system(platform::ConsoleUse::None);

@@ -9,11 +9,11 @@ namespace dialsort::platform {
 namespace {
 
 // Printable names of the operations, in the order of FsOperation.
-constexpr std::array<std::string_view, 10> kOperationNames = {
-    "OpenReadOnly", "OpenWriteOnly", "Create",
-    "Read",         "Write",         "CutAtCurrentPosition",
-    "SeekToEnd",    "Close",         "IsCharacterDevice",
-    "SetRawMode"};
+constexpr std::array<std::string_view, 11> kOperationNames = {
+    "OpenReadOnly", "OpenWriteOnly",  "Create",
+    "Read",         "Write",          "CutAtCurrentPosition",
+    "SeekToEnd",    "Close",          "IsCharacterDevice",
+    "SetRawMode",   "ProbeForWriting"};
 
 std::string ParentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -52,6 +52,10 @@ void FakeFileSystem::AddDirectory(const std::string& path) {
 void FakeFileSystem::AddDevice(const std::string& path, DeviceKind kind) {
   AddParents(path);
   nodes_[path] = Node{Node::Type::Device, kind, {}};
+}
+
+void FakeFileSystem::Protect(const std::string& path) {
+  nodes_.at(path).writable = false;
 }
 
 void FakeFileSystem::AddParents(const std::string& path) {
@@ -178,13 +182,15 @@ OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::stri
   if (failure == FailureKind::None) {
     const auto found = nodes_.find(path);
     if (found != nodes_.end()) {
-      if (found->second.type == Node::Type::Directory) {
+      if (found->second.type == Node::Type::Directory || (canWrite && !found->second.writable)) {
         failure = FailureKind::AccessDenied;
       }
     } else {
       const auto parent = nodes_.find(ParentOf(path));
       if (parent == nodes_.end() || parent->second.type != Node::Type::Directory) {
         failure = FailureKind::PathNotFound;
+      } else if (create && !parent->second.writable) {
+        failure = FailureKind::AccessDenied;
       } else if (create) {
         nodes_[path] = Node{Node::Type::File, DeviceKind::Null, {}};
       } else {
@@ -339,6 +345,40 @@ OsResult<Unit> FakeFileSystem::SetRawMode(FileHandle handle) {
   }
   Finish(failure);
   return failure == FailureKind::None ? OsResult<Unit>{} : OsResult<Unit>::Failed(failure);
+}
+
+OsResult<WriteProspect> FakeFileSystem::ProbeForWriting(const std::string& named) {
+  const std::string path = Resolve(named);
+  const Outcome outcome = Begin(FsOperation::ProbeForWriting, path, -1, 0);
+  Finish(outcome.failure);
+  if (outcome.failure != FailureKind::None) {
+    return OsResult<WriteProspect>::Failed(outcome.failure);
+  }
+  using Kind = WriteProspect::Kind;
+  WriteProspect prospect;
+  const auto found = nodes_.find(path);
+  if (found != nodes_.end()) {
+    const Node& node = found->second;
+    prospect.kind = node.type == Node::Type::File        ? Kind::RegularFile
+                    : node.type == Node::Type::Directory ? Kind::Directory
+                                                         : Kind::CharacterDevice;
+    if (node.type == Node::Type::Directory || !node.writable) {
+      prospect.failure = FailureKind::AccessDenied;
+      prospect.cause =
+          node.writable ? WriteProspect::Cause::None : WriteProspect::Cause::NoPermission;
+    }
+    return {prospect};
+  }
+  const auto parent = nodes_.find(ParentOf(path));
+  if (parent == nodes_.end() || parent->second.type != Node::Type::Directory) {
+    prospect.failure = FailureKind::PathNotFound;
+    prospect.cause = WriteProspect::Cause::PathCannotBeFollowed;
+  } else if (!parent->second.writable) {
+    prospect.failure = FailureKind::AccessDenied;
+    prospect.creating = true;
+    prospect.cause = WriteProspect::Cause::NoPermission;
+  }
+  return {prospect};
 }
 
 }  // namespace dialsort::platform

@@ -23,6 +23,7 @@ enum class FsOperation : std::uint8_t {
   Close,
   IsCharacterDevice,
   SetRawMode,
+  ProbeForWriting,
 };
 
 std::string_view NameOf(FsOperation operation);
@@ -65,6 +66,10 @@ class FakeFileSystem : public FileSystem {
   void AddFile(const std::string& path, std::string_view contents = {});
   void AddDirectory(const std::string& path);
   void AddDevice(const std::string& path, DeviceKind kind);
+  // Takes away the permission to write: a file is then refused to an open
+  // for writing, a directory to the creation of a file in it (AccessDenied,
+  // as the system refuses a user without the permission).
+  void Protect(const std::string& path);
 
   // --- Scripting failures. A call matches when it has this operation and, if
   // `path` is not empty, names that path (a handle call: the path its handle
@@ -106,12 +111,16 @@ class FakeFileSystem : public FileSystem {
   OsResult<Unit> Close(FileHandle handle) override;
   OsResult<bool> IsCharacterDevice(FileHandle handle) override;
   OsResult<Unit> SetRawMode(FileHandle handle) override;
+  // Answers from the nodes as the opens would: a directory and a protected
+  // file refuse an open for writing, a protected directory the creation.
+  OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
 
  private:
   struct Node {
     enum class Type : std::uint8_t { File, Directory, Device } type = Type::File;
     DeviceKind device = DeviceKind::Null;
     std::string bytes;
+    bool writable = true;
   };
   struct OpenFile {
     std::string path;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frame/LostOutput.h"
 #include "platform/Bytes.h"
 
 namespace dialsort {
@@ -10,7 +11,9 @@ CheckFrame::CheckFrame(platform::Os os)
     : os_(os),
       channels_(os.files),
       reader_(channels_, space_),
-      io_(space_, channels_, reader_, calls_) {}
+      io_(space_, channels_, reader_, calls_) {
+  reader_.KeepNumberFields();
+}
 
 void CheckFrame::Print(std::string_view line) {
   std::string bytes(line);
@@ -30,7 +33,10 @@ ReportedFailure CheckFrame::Failed(std::uint16_t reportedValue) {
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
   try {
     CheckFrame frame(os);
-    return check(frame);
+    // Findings lost on standard output end the check as lost lines end a
+    // run: with the status of the same failure on a listing, unless the
+    // check already ends with 1, and a line on standard error either way.
+    return StatusAfterLostOutput(os.streams, check(frame));
   } catch (const std::bad_alloc&) {
     // The check could not be carried out: it says so, and a run would not
     // have fared better.

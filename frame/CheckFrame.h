@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "errors/RuntimeError.h"
@@ -18,7 +19,8 @@ namespace dialsort {
 
 // The frame of a check of the data file: the same string space, channels
 // and field reader as a run, and no console at all (nothing is drawn,
-// nothing is written but the check's own lines on standard output). The
+// nothing is written but the check's own lines on standard output); the
+// listing files are only looked at. The
 // check goes in steps, and a step that fails does not end it: the frame
 // hands back what the step raised, as a run would have reported it. A
 // channel left open by a failed step is closed with the channel set.
@@ -45,6 +47,14 @@ class CheckFrame {
     }
   }
 
+  // The number field read last, as it was collected.
+  const FieldReader::KeptField& LastNumberField() const { return reader_.LastNumberField(); }
+
+  // What opening a file for writing would meet, found by looking only.
+  platform::OsResult<platform::WriteProspect> ProbeForWriting(std::string_view name) {
+    return os_.files.ProbeForWriting(std::string(name));
+  }
+
   // One line of the check's findings, on standard output.
   void Print(std::string_view line);
 
@@ -64,7 +74,7 @@ class CheckFrame {
 inline constexpr int kCheckFoundProblems = 1;
 
 // Runs a check of the data file in its frame; the check's own status is the
-// exit status.
+// exit status, unless its findings could not be written (see LostOutput.h).
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame));
 
 }  // namespace dialsort

@@ -5,7 +5,10 @@
 // or with a status that names an error the run can meet and standard output
 // ending in that error's report; no handle stays open; a second run on the
 // same input does exactly the same; and a check of the same input (dialsort
-// --check) answers 1 exactly when the run reported, writing no file.
+// --check) answers 1 exactly when the run reported, writing no file. Some
+// inputs meet listings that a run cannot write (a directory, a file or a
+// directory without write permission), chosen by the input's length so that
+// the data stay as the fuzzer made them; the check must see them too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +29,64 @@ namespace {
 using dialsort::ErrorNumber;
 using dialsort::fuzz::Require;
 
+// What stands where the listings go, the same for the run and the check.
+enum class ListingSide : std::uint8_t {
+  Free,
+  OldListings,
+  NameListingIsADirectory,
+  CodeListingIsADirectory,
+  NameListingProtected,
+  DirectoryProtected,
+};
+
+ListingSide ListingSideFor(std::size_t size) {
+  // Most inputs meet free listings, so that their own faults still decide.
+  constexpr std::size_t kSides = 10;
+  switch (size % kSides) {
+    case 1:
+      return ListingSide::OldListings;
+    case 3:
+      return ListingSide::NameListingIsADirectory;
+    case 5:
+      return ListingSide::CodeListingIsADirectory;
+    case 7:
+      return ListingSide::NameListingProtected;
+    case 9:
+      return ListingSide::DirectoryProtected;
+    default:
+      return ListingSide::Free;
+  }
+}
+
+void SetUpListingSide(dialsort::platform::FakeFileSystem& files, ListingSide side) {
+  switch (side) {
+    case ListingSide::Free:
+      break;
+    case ListingSide::OldListings:
+      files.AddFile("/work/ACDATA.A", "old\r\n");
+      files.AddFile("/work/ACDATA.N", "old\r\n");
+      break;
+    case ListingSide::NameListingIsADirectory:
+      files.AddDirectory("/work/ACDATA.A");
+      break;
+    case ListingSide::CodeListingIsADirectory:
+      files.AddDirectory("/work/ACDATA.N");
+      break;
+    case ListingSide::NameListingProtected:
+      files.AddFile("/work/ACDATA.A", "old\r\n");
+      files.Protect("/work/ACDATA.A");
+      break;
+    case ListingSide::DirectoryProtected:
+      files.Protect("/work");
+      break;
+  }
+}
+
+// Whether a run can end normally: only when both listings can be written.
+bool ListingsWritable(ListingSide side) {
+  return side == ListingSide::Free || side == ListingSide::OldListings;
+}
+
 struct RunResult {
   int status = 0;
   std::string output;
@@ -35,9 +96,12 @@ struct RunResult {
 
 // The errors that a run over ordinary files can end with: a bad field or a
 // cut-short record, too many records, too few for the sort, a name too long
-// for its column, and text space or number range exhausted.
-bool RunCanEndWith(int status) {
+// for its column, and text space or number range exhausted; and, where a
+// listing cannot be written, the access error of its open.
+bool RunCanEndWith(int status, ListingSide side) {
   switch (static_cast<ErrorNumber>(status)) {
+    case ErrorNumber::PathFileAccessError:
+      return !ListingsWritable(side);
     case ErrorNumber::IllegalFunctionCall:
     case ErrorNumber::Overflow:
     case ErrorNumber::SubscriptOutOfRange:
@@ -107,9 +171,10 @@ void RequireListingsOnOutput(std::string_view content, const RunResult& result) 
   }
 }
 
-RunResult RunOnce(std::string_view content) {
+RunResult RunOnce(std::string_view content, ListingSide side) {
   dialsort::platform::FakeFileSystem files;
   files.AddFile("/work/AC.DAT", content);
+  SetUpListingSide(files, side);
   dialsort::platform::FakeStandardStreams streams;
   streams.inputIsTerminal = false;
   streams.outputIsTerminal = false;
@@ -122,6 +187,7 @@ RunResult RunOnce(std::string_view content) {
   result.nameListing = files.Contents("/work/ACDATA.A");
   result.codeListing = files.Contents("/work/ACDATA.N");
   if (result.status == 0) {
+    Require(ListingsWritable(side), "a run ends normally only where it can write its listings");
     Require(files.Exists("/work/ACDATA.A") && files.Exists("/work/ACDATA.N"),
             "a normal end leaves both listing files");
     RequireListingsOnOutput(content, result);
@@ -129,13 +195,20 @@ RunResult RunOnce(std::string_view content) {
   return result;
 }
 
-// The check's status on the same data file, which must leave no file behind.
-int CheckOnce(std::string_view content) {
+// The check's status on the same data file and listing side, which it must
+// leave as it found them.
+int CheckOnce(std::string_view content, ListingSide side) {
   dialsort::platform::FakeFileSystem files;
   files.AddFile("/work/AC.DAT", content);
+  SetUpListingSide(files, side);
+  const bool nameListing = files.Exists("/work/ACDATA.A");
+  const bool codeListing = files.Exists("/work/ACDATA.N");
+  const std::string oldNameListing = files.Contents("/work/ACDATA.A");
   dialsort::platform::FakeStandardStreams streams;
   const int status = dialsort::RunCheck({files, streams, nullptr}, dialsort::CheckDataFile);
-  Require(!files.Exists("/work/ACDATA.A") && !files.Exists("/work/ACDATA.N"),
+  Require(files.Exists("/work/ACDATA.A") == nameListing &&
+              files.Exists("/work/ACDATA.N") == codeListing &&
+              files.Contents("/work/ACDATA.A") == oldNameListing,
           "the check writes no listing");
   Require(files.OpenHandleCount() == 0, "no handle stays open after the check");
   return status;
@@ -145,17 +218,18 @@ int CheckOnce(std::string_view content) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
-  const RunResult first = RunOnce(content);
+  const ListingSide side = ListingSideFor(size);
+  const RunResult first = RunOnce(content, side);
   if (first.status != 0) {
-    Require(RunCanEndWith(first.status), "the status names an error that a run can meet");
+    Require(RunCanEndWith(first.status, side), "the status names an error that a run can meet");
     Require(EndsWithReportOf(first.output, first.status),
             "standard output ends with the report of the status");
   }
-  const RunResult second = RunOnce(content);
+  const RunResult second = RunOnce(content, side);
   Require(second.status == first.status && second.output == first.output &&
               second.nameListing == first.nameListing && second.codeListing == first.codeListing,
           "a second run on the same data does exactly the same");
-  Require(CheckOnce(content) == (first.status == 0 ? 0 : 1),
+  Require(CheckOnce(content, side) == (first.status == 0 ? 0 : 1),
           "the check answers 1 exactly when the run reports");
   return 0;
 }

@@ -11,6 +11,39 @@ namespace dialsort::platform {
 
 using FileHandle = int;
 
+// What opening a file for writing would meet, as a look at it finds it:
+// what the name is, and whether the open would fail, how and why. For a
+// name that does not exist the look is at the directory the file would be
+// created in.
+struct WriteProspect {
+  enum class Kind : std::uint8_t {
+    Missing,  // no such file: the open would create it
+    RegularFile,
+    Directory,
+    Fifo,  // an open for writing waits until something opens it for reading
+    CharacterDevice,
+    Socket,
+    Other,
+  };
+  // Why the open would fail, beside what the kind says.
+  enum class Cause : std::uint8_t {
+    None,
+    NoPermission,          // to write the file, or to create one in its directory
+    ReadOnlyFileSystem,    // the file, or the directory a new one goes in
+    NoRoomForAFile,        // the file system has no free entry for a new file
+    NoSuchDirectory,       // a link that points into a directory that is not there
+    PathCannotBeFollowed,  // links loop, or a part of the path is not a directory
+    Other,
+  };
+
+  Kind kind = Kind::Missing;
+  // None when the open would succeed; otherwise the failure the open of
+  // the file would report, or, with `creating`, its creation.
+  FailureKind failure = FailureKind::None;
+  bool creating = false;
+  Cause cause = Cause::None;
+};
+
 // The file services the channels rest on: exactly what opening, reading,
 // writing and closing a text file need, and no more. One implementation talks
 // to the operating system; a scriptable fake stands in for it in tests.
@@ -41,6 +74,11 @@ class FileSystem {
   virtual OsResult<bool> IsCharacterDevice(FileHandle handle) = 0;
   // Switches a character device to raw mode for as long as it stays open.
   virtual OsResult<Unit> SetRawMode(FileHandle handle) = 0;
+  // What opening `path` for writing (and creating it, when it is missing)
+  // would meet, found by looking only: nothing is opened, created or changed,
+  // and nothing waits (a FIFO is not opened). The failure of the result is
+  // that of the look itself.
+  virtual OsResult<WriteProspect> ProbeForWriting(const std::string& path) = 0;
 };
 
 }  // namespace dialsort::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/Os.h"
 #include "platform/StandardStreams.h"
@@ -10,6 +11,17 @@ namespace dialsort::platform {
 // The standard streams of this process. They need no memory, so even a run
 // that has none can still write its report; they live as long as the process.
 StandardStreams& ProcessStreams();
+
+// Whether a directory became the process's current directory, and if not,
+// why, in the operating system's own words.
+struct DirectoryChange {
+  bool entered = false;
+  std::string reason;
+};
+
+// Makes `path` the current directory of the process, as a shell's cd does;
+// the files of the run are then found there.
+DirectoryChange EnterDirectory(const std::string& path);
 
 // What the console of a run is: none (the check, the answers to the command
 // line) or the screen the operating system gives the process.

@@ -64,6 +64,7 @@ class FieldReader::Collected {
   }
   // The field's value has been stored.
   void Complete() { complete_ = true; }
+  DataPosition Start() const { return start_; }
 
   void Add(int byte) {
     if (total_ == kMaxBytes) {
@@ -127,7 +128,12 @@ void FieldReader::ReadTextField(Text& destination) {
 void FieldReader::ReadNumberField(float& destination) {
   Collected collected(space_, failedField_);
   CollectField(FieldKind::Number, collected);
-  destination = ParseNumberField(collected.Bytes());
+  const std::string_view bytes = collected.Bytes();
+  if (keepNumberFields_) {
+    lastNumberField_.start = collected.Start();
+    lastNumberField_.bytes.assign(bytes);
+  }
+  destination = ParseNumberField(bytes);
   collected.Complete();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "errors/FailureDetail.h"
 #include "textio/ChannelSet.h"
 #include "textio/StringSpace.h"
@@ -33,6 +35,17 @@ class FieldReader {
   // Inside a statement: where its next field starts.
   DataPosition NextFieldPosition() const { return channel_->NextBytePosition(); }
 
+  // A number field as it was collected: where it starts and its bytes.
+  struct KeptField {
+    DataPosition start;
+    std::string bytes;
+  };
+  // From now on each number field is kept, before its value is made, until
+  // the next one: a check of the data file looks at what a field said. A
+  // run keeps nothing.
+  void KeepNumberFields() { keepNumberFields_ = true; }
+  const KeptField& LastNumberField() const { return lastNumberField_; }
+
   // The field whose read raised last, noted on its way to raising.
   const FieldConcerned& FailedField() const { return failedField_; }
   void ForgetFailure() { failedField_ = {}; }
@@ -50,6 +63,8 @@ class FieldReader {
   StringSpace& space_;
   FileChannel* channel_ = nullptr;
   FieldConcerned failedField_;
+  bool keepNumberFields_ = false;
+  KeptField lastNumberField_;
 };
 
 }  // namespace dialsort

@@ -15,9 +15,6 @@
 namespace dialsort {
 namespace {
 
-// Only this many bytes after the leading blanks are examined.
-constexpr std::size_t kExaminedBytes = 255;
-
 // The midpoint between the largest single-precision number and 2^128: a
 // double at or above it rounds to a value beyond the single-precision range.
 constexpr double kSingleOverflowThreshold = 0x1.ffffffp127;
@@ -54,11 +51,7 @@ float RadixForm(std::string_view afterAmpersand) {
 }  // namespace
 
 float ParseNumberField(std::string_view collected) {
-  std::size_t start = 0;
-  while (start < collected.size() && IsLeadingBlank(collected[start])) {
-    ++start;
-  }
-  const std::string_view examined = collected.substr(start, kExaminedBytes);
+  const std::string_view examined = AfterLeadingBlanks(collected).substr(0, kExaminedNumberBytes);
   if (!examined.empty() && examined.front() == '&') {
     return RadixForm(examined.substr(1));
   }

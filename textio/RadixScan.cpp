@@ -38,7 +38,10 @@ RadixScan ScanRadix(std::string_view afterAmpersand) {
     ++at;
   }
   for (std::uint32_t digit = DigitValue(byteAt()); digit < base; digit = DigitValue(byteAt())) {
-    scan.digits = scan.digits * base + digit;
+    const std::uint64_t value = std::uint64_t{scan.digits} * base + digit;
+    scan.wrapped = scan.wrapped || value > UINT32_MAX;
+    scan.digits = static_cast<std::uint32_t>(value);
+    scan.hasDigits = true;
     ++at;
   }
   scan.typeMark = byteAt();

@@ -15,6 +15,10 @@ struct RadixScan {
   // The digits as an unsigned 32-bit value: each digit adds to the value
   // times the base, modulo 2^32.
   std::uint32_t digits = 0;
+  // Whether there was a digit at all, and whether the digits' value passed
+  // 32 bits, so that `digits` holds it only modulo 2^32.
+  bool hasDigits = false;
+  bool wrapped = false;
   // The byte right after the digits; kNoByte at the end.
   int typeMark = kNoByte;
 };

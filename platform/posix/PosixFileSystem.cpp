@@ -1,9 +1,12 @@
 #include "platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -23,6 +26,77 @@ OsResult<T> FailedWithErrno(ErrnoContext context) {
 
 // Modes of the files that are created: read and write for all, less umask.
 constexpr mode_t kNormalFileMode = 0666;
+
+WriteProspect::Kind KindOf(mode_t mode) {
+  using Kind = WriteProspect::Kind;
+  if (S_ISREG(mode)) {
+    return Kind::RegularFile;
+  }
+  if (S_ISDIR(mode)) {
+    return Kind::Directory;
+  }
+  if (S_ISFIFO(mode)) {
+    return Kind::Fifo;
+  }
+  if (S_ISCHR(mode)) {
+    return Kind::CharacterDevice;
+  }
+  return S_ISSOCK(mode) ? Kind::Socket : Kind::Other;
+}
+
+WriteProspect::Cause CauseOf(int errorNumber) {
+  using Cause = WriteProspect::Cause;
+  switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+      return Cause::NoPermission;
+    case EROFS:
+      return Cause::ReadOnlyFileSystem;
+    case ENOENT:
+      return Cause::NoSuchDirectory;
+    case ELOOP:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return Cause::PathCannotBeFollowed;
+    default:
+      return Cause::Other;
+  }
+}
+
+// The open of an existing file, or the creation of a missing one, would fail
+// with this error number.
+void WouldFail(WriteProspect& prospect, int errorNumber, bool creating) {
+  prospect.failure =
+      FailureFromErrno(errorNumber, creating ? ErrnoContext::Create : ErrnoContext::Open);
+  prospect.creating = creating;
+  prospect.cause = CauseOf(errorNumber);
+}
+
+// The directory part of a path: "." for a plain name.
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The directory that creating `path` makes its file in: its own, or, for a
+// symbolic link that points to no file yet, the one the link points into
+// (an open that creates follows the link).
+std::string CreationDirectory(const std::string& path) {
+  std::array<char, PATH_MAX> target{};
+  const ssize_t length = readlink(path.c_str(), target.data(), target.size() - 1);
+  if (length <= 0) {
+    return DirectoryOf(path);
+  }
+  const std::string pointed(target.data(), static_cast<std::size_t>(length));
+  if (pointed.starts_with('/')) {
+    return DirectoryOf(pointed);
+  }
+  const std::string from = DirectoryOf(path);
+  return DirectoryOf((from == "." ? std::string() : from + "/") + pointed);
+}
 
 }  // namespace
 
@@ -172,6 +246,45 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
     return FailedWithErrno<Unit>(ErrnoContext::Other);
   }
   return {};
+}
+
+OsResult<WriteProspect> PosixFileSystem::ProbeForWriting(const std::string& path) {
+  WriteProspect prospect;
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    prospect.kind = KindOf(status.st_mode);
+    if (prospect.kind == WriteProspect::Kind::Directory) {
+      WouldFail(prospect, EISDIR, false);
+      prospect.cause = WriteProspect::Cause::None;  // the kind says it
+    } else if (prospect.kind == WriteProspect::Kind::Socket) {
+      WouldFail(prospect, ENXIO, false);
+      prospect.cause = WriteProspect::Cause::None;
+    } else if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+      // The permission the open would be checked against; a read-only file
+      // system shows here too (EROFS) for the files it refuses to write.
+      WouldFail(prospect, errno, false);
+    }
+    return {prospect};
+  }
+  if (errno != ENOENT) {
+    prospect.kind = WriteProspect::Kind::Other;
+    WouldFail(prospect, errno, false);
+    return {prospect};
+  }
+  // Missing: the open would create it, which needs write and search
+  // permission in its directory, a writable file system and a free entry.
+  const std::string directory = CreationDirectory(path);
+  if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    WouldFail(prospect, errno, true);
+    return {prospect};
+  }
+  struct statvfs fileSystem {};
+  if (statvfs(directory.c_str(), &fileSystem) == 0 && fileSystem.f_files > 0 &&
+      fileSystem.f_ffree == 0) {
+    WouldFail(prospect, ENOSPC, true);
+    prospect.cause = WriteProspect::Cause::NoRoomForAFile;
+  }
+  return {prospect};
 }
 
 void PosixFileSystem::RestoreTerminal(FileHandle handle) {

@@ -31,6 +31,8 @@ class PosixFileSystem : public FileSystem {
   // closed, unless the process is in the terminal's background (which must
   // leave its mode alone); any other character device has nothing to switch.
   OsResult<Unit> SetRawMode(FileHandle handle) override;
+  // By stat, access with the effective ids, readlink and statvfs.
+  OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
 
  private:
   OsResult<FileHandle> Open(const std::string& path, int flags);

@@ -1,5 +1,9 @@
 #include "platform/System.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "platform/posix/Foreground.h"
@@ -13,6 +17,15 @@ StandardStreams& ProcessStreams() {
   // Constant-initialised: making them needs no memory.
   static constinit PosixStandardStreams streams;
   return streams;
+}
+
+DirectoryChange EnterDirectory(const std::string& path) {
+  if (chdir(path.c_str()) == 0) {
+    return {true, {}};
+  }
+  // The system's own words for the reason; the program sets no locale, so
+  // they are the C locale's.
+  return {false, std::strerror(errno)};
 }
 
 // Whether the process is in the background of its terminal is found once,
@@ -33,8 +46,8 @@ System::System(ConsoleUse console) : parts_(std::make_unique<Parts>()) {
 System::~System() = default;
 
 platform::Os System::Os() {
-  return {parts_->files, ProcessStreams(),
-          parts_->screen ? &parts_->screen->Screen() : nullptr, parts_->inBackground};
+  return {parts_->files, ProcessStreams(), parts_->screen ? &parts_->screen->Screen() : nullptr,
+          parts_->inBackground};
 }
 
 }  // namespace dialsort::platform

@@ -138,6 +138,10 @@ class ExemptFileSystem final : public platform::FileSystem {
     const Exempt exempt;
     return inner_.SetRawMode(handle);
   }
+  OsResult<platform::WriteProspect> ProbeForWriting(const std::string& path) override {
+    const Exempt exempt;
+    return inner_.ProbeForWriting(path);
+  }
 
  private:
   platform::FileSystem& inner_;

@@ -2,7 +2,8 @@
 # The command line of the built dialsort: --help, --version, usage errors,
 # and that none of them reads, writes or draws anything (the data file and
 # old listings stay as they are, and under strace no file is opened and
-# nothing but the answer is written); --check on its own opens only AC.DAT
+# nothing but the answer is written); -C DIR and --directory, and a
+# directory that cannot be entered; --check on its own opens only AC.DAT
 # and no terminal. Then the bash completion, sourced and installed.
 set -u
 dialsort="$DIALSORT_BIN_DIR/dialsort"
@@ -69,13 +70,62 @@ done <<'EOF_CASES'
 -v|dialsort: unknown option '-v'
 --check --bogus|dialsort: unknown option '--bogus'
 --help=all|dialsort: unknown option '--help=all'
+--help --bogus|dialsort: unknown option '--bogus'
 AC.DAT|dialsort: takes no operands
 --check extra|dialsort: takes no operands
+--version extra|dialsort: takes no operands
+--help -- x|dialsort: takes no operands
 -|dialsort: takes no operands
 -- --check|dialsort: takes no operands
+--check --help|dialsort: option '--help' takes no other arguments
+--version --version|dialsort: option '--version' takes no other arguments
+-C . --help|dialsort: option '--help' takes no other arguments
+-C|dialsort: option '-C' needs a directory
+--directory=|dialsort: option '--directory' needs a directory
 EOF_CASES
 
 check '[ "$(snapshot)" = "$before" ]' "an answer of the command line changed or made a file"
+
+# -C DIR and --directory: the run or the check as if started in DIR, each
+# directory entered from the one before; the directory the program started
+# in keeps no file of the run.
+mkdir -p "$work/start" "$work/dir/sub"
+cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/dir/sub/AC.DAT"
+reference=$(cd "$work/dir/sub" && "$dialsort" >/dev/null 2>&1 </dev/null; cat ACDATA.A ACDATA.N | md5sum)
+rm -f "$work/dir/sub/ACDATA.A" "$work/dir/sub/ACDATA.N"
+# directory_run NAME ARGS...: dialsort started in $work/start.
+directory_run() {
+  (cd "$work/start" && "$dialsort" "$@" >"$work/out" 2>"$work/err" </dev/null)
+  status=$?
+}
+for form in "-C $work/dir/sub" "-C$work/dir/sub" "--directory=$work/dir/sub" \
+  "--directory $work/dir/sub" "-C ../dir -C sub"; do
+  read -ra arguments <<<"$form"
+  directory_run "${arguments[@]}"
+  got=$(cd "$work/dir/sub" && cat ACDATA.A ACDATA.N 2>/dev/null | md5sum)
+  check '[ "$status" = 0 ] && [ "$got" = "$reference" ] && [ -z "$(ls -A "$work/start")" ]' \
+    "dialsort $form: status $status, listings $got (expected $reference), start directory: $(ls -A "$work/start")"
+  rm -f "$work/dir/sub/ACDATA.A" "$work/dir/sub/ACDATA.N"
+done
+directory_run --check -C "$work/dir/sub"
+check '[ "$status" = 0 ] && [ "$(tail -1 "$work/out")" = "AC.DAT: 8 records, no problem found" ] && [ ! -e "$work/dir/sub/ACDATA.A" ]' \
+  "dialsort --check -C DIR: status $status, said '$(cat "$work/out")'"
+
+# A directory that cannot be entered: one line with the system's reason,
+# status 2, nothing read or written there or here.
+: >"$work/dir/plain"
+mkdir -p "$work/locked" && cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/locked/AC.DAT" && chmod 000 "$work/locked"
+while IFS='|' read -r directory reason; do
+  [ "$directory" = locked ] && [ "$(id -u)" = 0 ] && continue  # root enters it all the same
+  directory_run -C "$work/dir/sub" -C "$work/$directory"
+  check '[ "$status" = 2 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = "dialsort: $work/$directory: $reason" ] && [ -z "$(ls -A "$work/start")" ] && [ ! -e "$work/dir/sub/ACDATA.A" ]' \
+    "dialsort -C $directory: status $status, standard error '$(cat "$work/err")'"
+done <<'EOF_CASES'
+missing|No such file or directory
+dir/plain|Not a directory
+locked|Permission denied
+EOF_CASES
+chmod 755 "$work/locked"
 
 # Under strace: the answers open no file and write only their answer. A
 # sanitizer's runtime opens and writes files of its own (and more so under a
@@ -87,13 +137,13 @@ fi
 if [ "$sanitized" = 1 ]; then
   echo "(a sanitized program: the traced checks are left out)"
 elif strace -f -o /dev/null true 2>/dev/null; then
-  for arguments in --help --version --bogus; do
+  for arguments in --help --version --bogus "-C $work/missing"; do
     (cd "$work/dir" && strace -f -e trace=open,openat,creat,write -o "$work/trace" \
       "$dialsort" $arguments >/dev/null 2>&1 </dev/null)
     opened=$(grep -E 'open(at)?\(|creat\(' "$work/trace" | grep -vE '\.so|ld\.so|/etc/|/usr/lib|/lib/' )
     check '[ -z "$opened" ]' "dialsort $arguments opened: $opened"
     writes=$(grep -E '^[0-9]+ +write\(' "$work/trace" | sed -E 's/^[0-9]+ +write\(([0-9]+),.*/\1/' | sort -u | tr '\n' ' ')
-    expected=$([ "$arguments" = --bogus ] && echo "2 " || echo "1 ")
+    expected=$([ "${arguments:0:2}" = -- ] && [ "$arguments" != --bogus ] && echo "1 " || echo "2 ")
     check '[ "$writes" = "$expected" ]' "dialsort $arguments wrote to descriptors '$writes', expected '$expected'"
   done
   # --check: AC.DAT read-only, no terminal, and only standard output written.
@@ -107,12 +157,15 @@ else
   echo "(strace cannot trace here: the traced checks are left out)"
 fi
 
-# The bash completion completes the options, and nothing after those that
-# end the command line.
+# The bash completion completes the options, a directory after -C and
+# --directory, and nothing after those that end the command line.
 completion="$source_dir/packaging/bash-completion/dialsort"
+mkdir -p "$work/complete/alpha" "$work/complete/beta"
+: >"$work/complete/gamma"
 complete_words() {
-  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _dialsort; echo "${COMPREPLY[*]}"' \
-    _ "$completion" "$@"
+  (cd "$work/complete" &&
+    bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _dialsort; printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd " "' \
+      _ "$completion" "$@")
 }
 while IFS='|' read -r line expected; do
   read -ra words <<<"$line"
@@ -120,17 +173,24 @@ while IFS='|' read -r line expected; do
   got=$(complete_words dialsort "${words[@]}")
   check '[ "$got" = "$expected" ]' "completing 'dialsort $line': '$got', expected '$expected'"
 done <<'EOF_CASES'
- |--check --help --version
---|--check --help --version
+ |--check --directory= --help --version -C
+--|--check --directory= --help --version
 --c|--check
 --h|--help
 --v|--version
---check |--help --version
+--d|--directory=
+--check |--directory= -C
 --check --c|
 --help |
 --version |
 -- |
---bogus --v|--version
+--bogus --v|
+-C |alpha beta
+-C a|alpha
+--directory |alpha beta
+--directory=b|--directory=beta
+-C alpha |--check --directory= -C
+-C alpha --check |--directory= -C
 EOF_CASES
 check 'bash -c "source \"$completion\"; complete -p dialsort" | grep -q -- "-F _dialsort dialsort"' \
   "the completion is not registered for dialsort"

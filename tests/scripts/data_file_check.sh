@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # dialsort --check on the built program: the real area-code list (its two
 # long names with their lines), a file with several kinds of problem, a file
-# whose lines end in line feeds alone, a clean file; that it writes no file;
-# and that its status says what a real run on the same file does, over
-# generated data files.
+# whose lines end in line feeds alone, a file with warnings, a clean file; that it writes no file;
+# the listing side as a run meets it (a directory, no permission, a
+# read-only or full file system, a FIFO, links), which the check only looks
+# at; and that its status says what a real run on the same file does, over
+# generated data files with and without listings a run cannot write.
 set -u
 dialsort="$DIALSORT_BIN_DIR/dialsort"
 fixtures="$DIALSORT_FIXTURES"
@@ -36,6 +38,7 @@ check_file() {
 mkdir "$work/real" && cp "$fixtures/us-area-codes.dat" "$work/real/AC.DAT"
 check_file real 1 'AC.DAT:2: state name "District Of Columbia" is 20 bytes; a listing holds at most 18 (error 5)
 AC.DAT:202: state name "Northern Mariana Islands" is 24 bytes; a listing holds at most 18 (error 5)
+AC.DAT: 341 records, 2 problems
 '
 
 mkdir "$work/several"
@@ -46,6 +49,7 @@ AC.DAT:3: state name "A Name Longer Than Eighteen" is 27 bytes; a listing holds 
 AC.DAT:4: number "1.5%" does not fit its type mark: % takes a whole number from -32768 to 32767 (error 13)
 AC.DAT:5: number "&HFFFFFFFF&" does not fit its type mark: & takes a whole number from -2147483648 to 2147483647 (error 13)
 AC.DAT:7: the data end inside a record (error 62)
+AC.DAT: 6 records, 5 problems
 '
 
 # The worked run with its carriage returns taken out: nine fields, so the
@@ -53,13 +57,181 @@ AC.DAT:7: the data end inside a record (error 62)
 mkdir "$work/linefeeds" && tr -d '\r' <"$fixtures/worked-run.dat" >"$work/linefeeds/AC.DAT"
 check_file linefeeds 1 'AC.DAT:1: the data end inside a record (error 62)
 AC.DAT: note: 8 line feeds have no carriage return before them; a line feed alone ends no line and no field, so the fields run on across those lines, the usual cause of data that end inside a record (convert the line ends to CR LF)
+AC.DAT: 4 records, 1 problem
 '
 
+# Warnings: what a run reads without an error but not as meant. They leave
+# the status at 0, and the run in the same directory ends normally.
+mkdir "$work/warnings"
+printf '\xef\xbb\xbfState,Code\r\nAlaska,abc\r\nNuevo Le\xc3\xb3n,811\r\nOhio,&HFFFFFFFFFFFFFFFFF\r\nIowa,319.5\r\nUtah,801\r\n' \
+  >"$work/warnings/AC.DAT"
+check_file warnings 0 'AC.DAT:1: warning: the file starts with a UTF-8 byte-order mark; it sticks to the first name, "State", which then sorts after every name that starts with an ASCII character
+AC.DAT:1: warning: the first record ("State", "Code") looks like a header line; a run reads it as the state "State" with area code 0
+AC.DAT:2: warning: area code "abc" is not a number; it reads as 0
+AC.DAT:3: warning: state name "Nuevo Le\xC3\xB3n" holds UTF-8 characters (11 bytes for 10 characters); the listings fill names by bytes, so the columns after it shift
+AC.DAT:4: warning: area code "&HFFFFFFFFFFFFFFFFF" has more digits than 32 bits hold; they wrap, and it reads as -1
+AC.DAT:5: warning: area code "319.5" is not a whole number; it lists as 319.5
+AC.DAT: 6 records, no problem found, 6 warnings
+'
+if (cd "$work/warnings" && "$dialsort" >/dev/null 2>&1 </dev/null); then
+  passes=$((passes + 1))
+else
+  fail "warnings: a run on the file did not end normally"
+fi
+
 mkdir "$work/clean" && cp "$fixtures/worked-run.dat" "$work/clean/AC.DAT"
-check_file clean 0 ''
+check_file clean 0 'AC.DAT: 8 records, no problem found
+'
 mkdir "$work/none"
 check_file none 1 'AC.DAT: no such file in this directory (error 53)
+AC.DAT: not read, 1 problem
 '
+
+# Findings that cannot be written: the line on standard error, and the
+# status of the lost lines unless the check already ends with 1.
+for dir in real clean; do
+  (cd "$work/$dir" && "$dialsort" --check >/dev/full 2>err </dev/null)
+  status=$?
+  expected=$([ "$dir" = real ] && echo 1 || echo 57)
+  if [ "$status" = "$expected" ] &&
+    [ "$(cat "$work/$dir/err")" = "dialsort: standard output could not be written: Device I/O error (error 57)" ]; then
+    passes=$((passes + 1))
+  else
+    fail "$dir: --check >/dev/full: status $status (expected $expected), standard error '$(cat "$work/$dir/err")'"
+  fi
+done
+
+# The listing side. Each case sets up a directory with the worked data and
+# something in the way of the listings; the check must say what a run would
+# meet there (its lines but the summary), leave every file as it was, never
+# wait, and answer 1 exactly when a real run in the same directory ends with
+# a report. Cases that need another user than root run as nobody; cases on
+# a file system of their own need root and a tmpfs.
+chmod 755 "$work"
+cp "$dialsort" "$work/dialsort" && chmod 755 "$work/dialsort"
+as_other=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 &&
+  setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+  as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+mounts=()
+unmount_all() {
+  local mount
+  for mount in "${mounts[@]}"; do umount "$mount" 2>/dev/null; done
+  chmod -R u+w "$work" 2>/dev/null
+  rm -rf "$work"
+}
+trap unmount_all EXIT
+# tmpfs DIR OPTIONS: mounts a tmpfs at DIR (root only); false if it cannot.
+tmpfs() {
+  [ "$(id -u)" = 0 ] && mount -t tmpfs -o "$2" tmpfs "$1" 2>/dev/null && mounts+=("$1")
+}
+# state DIR: the names, kinds, sizes and times of what DIR holds.
+state() { (cd "$1" && find . -mindepth 1 -printf '%p %y %s %T@ %m\n' 2>/dev/null | sort); }
+
+listing_case() {
+  local name=$1 other=$2 expected=$3
+  local dir="$work/side-$name"
+  local runner=()
+  if [ "$other" = other ]; then
+    if [ "$(id -u)" != 0 ]; then
+      runner=()
+    elif [ ${#as_other[@]} -eq 0 ]; then
+      echo "(listing side, $name: running as root and cannot change to user nobody: left out)"
+      return
+    else
+      runner=("${as_other[@]}")
+    fi
+  fi
+  local before
+  before=$(state "$dir")
+  (cd "$dir" && timeout 10 "${runner[@]}" "$work/dialsort" --check >"$work/side.out" 2>"$work/side.err" </dev/null)
+  local status=$?
+  local said
+  said=$(sed '$d' "$work/side.out")
+  local faults=0
+  if [ "$said" != "$expected" ]; then
+    fail "listing side, $name: the check said '$said', expected '$expected'"
+    faults=1
+  fi
+  if [ "$(state "$dir")" != "$before" ]; then
+    fail "listing side, $name: the check changed the directory"
+    faults=1
+  fi
+  if [ "$status" = 124 ]; then
+    fail "listing side, $name: the check waited"
+    faults=1
+  elif ! grep -q FIFO <<<"$expected"; then
+    # A real run where it does not wait for a reader.
+    (cd "$dir" && timeout 10 "${runner[@]}" "$work/dialsort" >/dev/null 2>&1 </dev/null)
+    local run_status=$?
+    if [ "$status" != "$([ "$run_status" = 0 ] && echo 0 || echo 1)" ]; then
+      fail "listing side, $name: the check ended with $status, a run with $run_status"
+      faults=1
+    fi
+  fi
+  [ "$faults" -eq 0 ] && passes=$((passes + 1))
+}
+# side_dir NAME: a fresh directory for a case, with the worked data.
+side_dir() {
+  mkdir "$work/side-$1" && chmod 755 "$work/side-$1" && cp "$fixtures/worked-run.dat" "$work/side-$1/AC.DAT" &&
+    chmod 644 "$work/side-$1/AC.DAT"
+}
+
+side_dir directory && mkdir "$work/side-directory/ACDATA.A"
+listing_case directory root 'ACDATA.A: it is a directory, so a run cannot write the listing there (error 75)'
+side_dir fifo && mkfifo "$work/side-fifo/ACDATA.N"
+listing_case fifo root 'ACDATA.N: note: it is a FIFO: a run waits there until something opens it for reading, then writes the listing through it'
+side_dir loop && ln -s loop2 "$work/side-loop/ACDATA.N" && ln -s ACDATA.N "$work/side-loop/loop2"
+listing_case loop root 'ACDATA.N: its path cannot be followed (links loop, or a part of it is not a directory) (error 76)'
+side_dir nowhere && ln -s missing/ACDATA.A "$work/side-nowhere/ACDATA.A"
+listing_case nowhere root 'ACDATA.A: it is a link into a directory that does not exist (error 53)'
+side_dir device && ln -s /dev/null "$work/side-device/ACDATA.A"
+listing_case device root 'ACDATA.A: note: it is a character device: a run writes the listing to the device, and stops if the device refuses it'
+side_dir old && printf 'old\r\n' >"$work/side-old/ACDATA.A" && printf 'old\r\n' >"$work/side-old/ACDATA.N"
+listing_case old root ''
+if command -v python3 >/dev/null; then
+  side_dir socket &&
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/side-socket/ACDATA.A"
+  listing_case socket root 'ACDATA.A: it is a socket, which a run cannot open as a file (error 68)'
+fi
+side_dir protected && printf 'old\r\n' >"$work/side-protected/ACDATA.A" && chmod 444 "$work/side-protected/ACDATA.A" && chmod 777 "$work/side-protected"
+listing_case protected other 'ACDATA.A: permission to write it is refused (error 75)'
+side_dir closed && chmod 555 "$work/side-closed"
+listing_case closed other 'ACDATA.A: it does not exist, and permission to create it in its directory is refused (error 75)
+ACDATA.N: it does not exist, and permission to create it in its directory is refused (error 75)'
+mkdir "$work/side-readonly"
+if tmpfs "$work/side-readonly" size=64k,mode=755; then
+  cp "$fixtures/worked-run.dat" "$work/side-readonly/AC.DAT" && printf 'old\r\n' >"$work/side-readonly/ACDATA.N"
+  mount -o remount,ro "$work/side-readonly"
+  listing_case readonly root 'ACDATA.A: it does not exist, and its directory is on a read-only file system (error 70)
+ACDATA.N: it is on a read-only file system (error 70)'
+else
+  echo "(listing side, read-only: no tmpfs can be mounted here (needs root and permission to mount): left out)"
+fi
+mkdir "$work/side-noinodes"
+if tmpfs "$work/side-noinodes" size=64k,nr_inodes=2,mode=755; then
+  cp "$fixtures/worked-run.dat" "$work/side-noinodes/AC.DAT"
+  listing_case noinodes root 'ACDATA.A: it does not exist, and its file system has no room for another file (error 67)
+ACDATA.N: it does not exist, and its file system has no room for another file (error 67)'
+else
+  echo "(listing side, no free inodes: no tmpfs can be mounted here (needs root and permission to mount): left out)"
+fi
+# A FIFO whose reader is there: the check still only looks, and the run
+# writes the listing through it.
+side_dir reader && mkfifo "$work/side-reader/ACDATA.A"
+(cat "$work/side-reader/ACDATA.A" >"$work/side-reader.got") &
+reader=$!
+(cd "$work/side-reader" && timeout 10 "$dialsort" --check >/dev/null 2>&1 </dev/null)
+status=$?
+(cd "$work/side-reader" && timeout 10 "$dialsort" >/dev/null 2>&1 </dev/null)
+run_status=$?
+wait "$reader"
+if [ "$status" = 0 ] && [ "$run_status" = 0 ] && [ "$(wc -l <"$work/side-reader.got")" = 3 ]; then
+  passes=$((passes + 1))
+else
+  fail "listing side, FIFO with a reader: check $status, run $run_status, the reader got $(wc -c <"$work/side-reader.got") bytes"
+fi
 
 # The check's status against a run's over generated data files: pieces
 # that stop a run in their own ways (bad numbers, long names, too few or too
@@ -97,12 +269,25 @@ for index in range(150):
     with open(os.path.join(directory, "AC.DAT"), "wb") as file:
         file.write(data)
 PY
+  # One directory in four also has a listing in the way of a run: a
+  # directory, a link into a directory that is not there, a link loop.
+  listing_side() {
+    (cd "$1" && rm -rf ACDATA.A ACDATA.N &&
+      case $(($(basename "$1") % 12)) in
+        1) mkdir ACDATA.A ;;
+        5) ln -s nowhere/ACDATA.N ACDATA.N ;;
+        9) ln -s ACDATA.N ACDATA.A && ln -s ACDATA.A ACDATA.N ;;
+      esac)
+  }
   agreed=0
   stopped=0
   for dir in "$work"/generated/*/; do
+    dir=${dir%/}
+    listing_side "$dir"
     (cd "$dir" && "$dialsort" >/dev/null 2>&1 </dev/null)
     run_status=$?
-    (cd "$dir" && rm -f ACDATA.A ACDATA.N && "$dialsort" --check >check.out 2>&1 </dev/null)
+    listing_side "$dir"
+    (cd "$dir" && "$dialsort" --check >check.out 2>&1 </dev/null)
     check_status=$?
     expected=$([ "$run_status" = 0 ] && echo 0 || echo 1)
     if [ "$check_status" != "$expected" ]; then
@@ -114,7 +299,7 @@ PY
     [ "$run_status" != 0 ] && stopped=$((stopped + 1))
   done
   echo "generated files: $agreed agreed, $stopped of them stop a run"
-  if [ "$stopped" -lt 30 ] || [ "$stopped" -gt 120 ]; then
+  if [ "$stopped" -lt 30 ] || [ "$stopped" -gt 125 ]; then
     fail "the generated files do not mix both outcomes ($stopped of 150 stop a run)"
   else
     passes=$((passes + 1))

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,80 +10,120 @@
 namespace dialsort {
 namespace {
 
-CommandLine Read(const std::vector<const char*>& arguments) {
-  return ReadCommandLine(arguments);
+std::string Words(const std::vector<const char*>& arguments) {
+  std::string words;
+  for (const char* word : arguments) {
+    words += std::string(" '") + word + "'";
+  }
+  return words;
 }
 
-TEST(CommandLine, ArgumentsAreReadLeftToRight) {
+TEST(CommandLine, WhatTheArgumentsAskFor) {
   struct Case {
     std::vector<const char*> arguments;
     Command command;
-    std::string offending;
-    bool operand;
+    std::vector<std::string_view> directories;
   };
   const Case cases[] = {
-      {{}, Command::Run, "", false},
-      {{"--check"}, Command::Check, "", false},
-      {{"--check", "--check"}, Command::Check, "", false},
-      {{"--help"}, Command::ShowHelp, "", false},
-      {{"--version"}, Command::ShowVersion, "", false},
-      // --help and --version answer at once, whatever follows.
-      {{"--check", "--help", "--bogus"}, Command::ShowHelp, "", false},
-      {{"--version", "--help"}, Command::ShowVersion, "", false},
-      {{"--"}, Command::Run, "", false},
-      {{"--check", "--"}, Command::Check, "", false},
-      {{"--x"}, Command::UsageError, "--x", false},
-      {{"-h"}, Command::UsageError, "-h", false},
-      {{"--help=all"}, Command::UsageError, "--help=all", false},
-      {{"--bogus", "--help"}, Command::UsageError, "--bogus", false},
-      {{"AC.DAT"}, Command::UsageError, "AC.DAT", true},
-      {{"-"}, Command::UsageError, "-", true},
-      {{""}, Command::UsageError, "", true},
-      {{"--check", "extra"}, Command::UsageError, "extra", true},
-      {{"--", "--help"}, Command::UsageError, "--help", true},
-      {{"--", "--"}, Command::UsageError, "--", true},
+      {{}, Command::Run, {}},
+      {{"--check"}, Command::Check, {}},
+      {{"--check", "--check"}, Command::Check, {}},
+      {{"--help"}, Command::ShowHelp, {}},
+      {{"--version"}, Command::ShowVersion, {}},
+      {{"--"}, Command::Run, {}},
+      {{"--check", "--"}, Command::Check, {}},
+      // The directory options, in all their forms, in order; the next word
+      // is the directory whatever it looks like.
+      {{"-C", "data"}, Command::Run, {"data"}},
+      {{"-Cdata", "--check"}, Command::Check, {"data"}},
+      {{"--directory=data"}, Command::Run, {"data"}},
+      {{"--check", "--directory", "data"}, Command::Check, {"data"}},
+      {{"-C", "/a", "-C", "b", "--directory=c"}, Command::Run, {"/a", "b", "c"}},
+      {{"-C", "--check"}, Command::Run, {"--check"}},
+      {{"-C", "-"}, Command::Run, {"-"}},
   };
   for (const Case& c : cases) {
-    const CommandLine line = Read(c.arguments);
-    std::string words;
-    for (const char* word : c.arguments) {
-      words += std::string(" '") + word + "'";
-    }
-    EXPECT_EQ(line.command, c.command) << words;
-    EXPECT_EQ(line.offending, c.offending) << words;
-    EXPECT_EQ(line.operand, c.operand) << words;
+    const CommandLine line = ReadCommandLine(c.arguments);
+    EXPECT_EQ(line.command, c.command) << Words(c.arguments);
+    EXPECT_EQ(line.directories, c.directories) << Words(c.arguments);
   }
 }
 
+// What the program says to each command line it answers itself: the help
+// and the version on standard output, a refusal on standard error.
 TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
+  const std::string try_line = "\nTry 'dialsort --help'.\n";
   struct Case {
     std::vector<const char*> arguments;
     int status;
-    std::string output;
-    std::string error;
+    std::string error;  // standard error; standard output is empty when it is not
   };
-  const Case cases[] = {
-      {{"--help"}, 0, std::string(UsageText()), ""},
-      {{"--version"}, 0, std::string(VersionText()), ""},
-      {{"--x"}, 2, "", "dialsort: unknown option '--x'\nTry 'dialsort --help'.\n"},
-      {{"AC.DAT"}, 2, "", "dialsort: takes no operands\nTry 'dialsort --help'.\n"},
+  const Case refusals[] = {
+      {{"--x"}, 2, "dialsort: unknown option '--x'"},
+      {{"-h"}, 2, "dialsort: unknown option '-h'"},
+      {{"--help=all"}, 2, "dialsort: unknown option '--help=all'"},
+      {{"--directoryx"}, 2, "dialsort: unknown option '--directoryx'"},
+      {{"--bogus", "--help"}, 2, "dialsort: unknown option '--bogus'"},
+      {{"--help", "--bogus"}, 2, "dialsort: unknown option '--bogus'"},
+      {{"AC.DAT"}, 2, "dialsort: takes no operands"},
+      {{"-"}, 2, "dialsort: takes no operands"},
+      {{""}, 2, "dialsort: takes no operands"},
+      {{"--check", "extra"}, 2, "dialsort: takes no operands"},
+      {{"--version", "extra"}, 2, "dialsort: takes no operands"},
+      {{"--help", "--", "x"}, 2, "dialsort: takes no operands"},
+      {{"--", "--help"}, 2, "dialsort: takes no operands"},
+      {{"--", "--"}, 2, "dialsort: takes no operands"},
+      // --help and --version stand alone.
+      {{"--check", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--version", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--help", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--version", "--"}, 2, "dialsort: option '--version' takes no other arguments"},
+      {{"-C", "x", "--version"}, 2, "dialsort: option '--version' takes no other arguments"},
+      // A directory option needs its directory.
+      {{"-C"}, 2, "dialsort: option '-C' needs a directory"},
+      {{"--check", "--directory"}, 2, "dialsort: option '--directory' needs a directory"},
+      {{"--directory="}, 2, "dialsort: option '--directory' needs a directory"},
+      {{"-C", ""}, 2, "dialsort: option '-C' needs a directory"},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : refusals) {
     platform::FakeStandardStreams streams;
-    EXPECT_EQ(AnswerCommandLine(Read(c.arguments), streams), c.status) << c.arguments[0];
-    EXPECT_EQ(streams.Output(), c.output) << c.arguments[0];
-    EXPECT_EQ(streams.errorOutput, c.error) << c.arguments[0];
-    EXPECT_TRUE(streams.terminalQueries.empty()) << c.arguments[0];
+    EXPECT_EQ(AnswerCommandLine(ReadCommandLine(c.arguments), streams), c.status)
+        << Words(c.arguments);
+    EXPECT_EQ(streams.Output(), "") << Words(c.arguments);
+    EXPECT_EQ(streams.errorOutput, c.error + try_line) << Words(c.arguments);
+    EXPECT_TRUE(streams.terminalQueries.empty()) << Words(c.arguments);
   }
-  // The version is "dialsort X.Y.Z" (the script tests hold it against the
+
+  // The version: "dialsort X.Y.Z" (the script tests hold it against the
   // project's version).
-  EXPECT_TRUE(VersionText().starts_with("dialsort ")) << VersionText();
-  EXPECT_EQ(std::count(VersionText().begin(), VersionText().end(), '.'), 2) << VersionText();
-  // The usage names the options, the files and the manual page.
-  for (const char* word : {"--check", "--help", "--version", "AC.DAT", "ACDATA.A", "ACDATA.N",
-                           "Exit status", "man dialsort"}) {
-    EXPECT_NE(UsageText().find(word), std::string_view::npos) << word;
+  platform::FakeStandardStreams version;
+  EXPECT_EQ(AnswerCommandLine(ReadCommandLine(std::vector<const char*>{"--version"}), version), 0);
+  const std::string said = version.Output();
+  std::string shape;  // the line with each run of digits as one "9"
+  for (const char c : said) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit || shape.empty() || shape.back() != '9') {
+      shape += digit ? '9' : c;
+    }
   }
+  EXPECT_EQ(shape, "dialsort 9.9.9\n") << said;
+  EXPECT_EQ(version.errorOutput, "");
+
+  // The help names the options, the files, the exit status and the manual
+  // page, and every line fits 80 columns.
+  platform::FakeStandardStreams help;
+  EXPECT_EQ(AnswerCommandLine(ReadCommandLine(std::vector<const char*>{"--help"}), help), 0);
+  const std::string usage = help.Output();
+  EXPECT_TRUE(usage.starts_with("Usage: dialsort ")) << usage;
+  for (const char* word : {"-C DIR", "--directory=DIR", "--check", "--help", "--version", "AC.DAT",
+                           "ACDATA.A", "ACDATA.N", "Exit status", "man dialsort"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+  for (std::size_t start = 0, end = 0; start < usage.size(); start = end + 1) {
+    end = usage.find('\n', start);
+    EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
+  }
+  EXPECT_EQ(help.errorOutput, "");
 }
 
 }  // namespace

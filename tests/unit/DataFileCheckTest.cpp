@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -20,10 +21,15 @@ namespace {
 using platform::FsOperation;
 
 // One check of a data file (none when `data` is absent) on the fakes.
+using FilesSetUp = void (*)(platform::FakeFileSystem& files);
+
 struct Check {
-  explicit Check(std::string_view data, bool present = true) {
+  explicit Check(std::string_view data, bool present = true, FilesSetUp setUp = nullptr) {
     if (present) {
       files.AddFile("/work/AC.DAT", data);
+    }
+    if (setUp != nullptr) {
+      setUp(files);
     }
     platform::Os os{files, streams, nullptr};
     status = RunCheck(os, CheckDataFile);
@@ -50,7 +56,7 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
   };
   const std::string twentyThousand(20000, 'n');
   const Case cases[] = {
-      {"a clean file", Lines(8), 0, ""},
+      {"a clean file", Lines(8), 0, "AC.DAT: 8 records, no problem found\n"},
       {"several kinds of problem",
        "Alabama,205\r\nAlaska,1E39\r\nA Name Longer Than Eighteen,602\r\nOhio,1.5%\r\n"
        "Iowa,&H10000%\r\nUtah,40000&\r\n\r\n",
@@ -62,27 +68,41 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "-32768 to 32767 (error 13)\n"
        "AC.DAT:5: number \"&H10000%\" does not fit its type mark: % takes a whole number from "
        "-32768 to 32767 (error 13)\n"
-       "AC.DAT:7: the data end inside a record (error 62)\n"},
-      {"too few records", Lines(2), 1, "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"},
-      {"an empty file", "", 1, "AC.DAT: 0 records; the sort needs at least 3 (error 11)\n"},
-      {"no data file", "", 1, "AC.DAT: no such file in this directory (error 53)\n"},
+       "AC.DAT:7: the data end inside a record (error 62)\n"
+       "AC.DAT: 6 records, 5 problems\n"},
+      {"too few records", Lines(2), 1,
+       "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"
+       "AC.DAT: 2 records, 1 problem\n"},
+      {"one record", Lines(1), 1,
+       "AC.DAT: 1 record; the sort needs at least 3 (error 11)\n"
+       "AC.DAT: 1 record, 1 problem\n"},
+      {"an empty file", "", 1,
+       "AC.DAT: 0 records; the sort needs at least 3 (error 11)\n"
+       "AC.DAT: 0 records, 1 problem\n"},
+      {"no data file", "", 1,
+       "AC.DAT: no such file in this directory (error 53)\n"
+       "AC.DAT: not read, 1 problem\n"},
       {"a 1001st record", Lines(1001), 1,
        "AC.DAT:1001: more than 1000 records (error 9)\n"
-       "AC.DAT:1001: note: the check reads no further\n"},
+       "AC.DAT:1001: note: the check reads no further\n"
+       "AC.DAT: 1000 records before the check stopped, 1 problem\n"},
       {"line feeds alone", "Alabama,205\nAlaska,907\nArizona,602\n", 1,
        "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"
        "AC.DAT: note: 3 line feeds have no carriage return before them; a line feed "
        "alone ends no line and no field, so the fields run on across those lines (convert the line "
-       "ends to CR LF)\n"},
+       "ends to CR LF)\n"
+       "AC.DAT: 2 records, 1 problem\n"},
       {"line feeds alone, ending inside a record", "Alabama,205\nAlaska,907\n", 1,
        "AC.DAT:1: the data end inside a record (error 62)\n"
        "AC.DAT: note: 2 line feeds have no carriage return before them; a line feed "
        "alone ends no line and no field, so the fields run on across those lines, the usual cause "
        "of "
-       "data that end inside a record (convert the line ends to CR LF)\n"},
+       "data that end inside a record (convert the line ends to CR LF)\n"
+       "AC.DAT: 1 record, 1 problem\n"},
       {"a field too long for a text", "Ohio,216\r\n" + std::string(40000, 'x') + ",1\r\n", 1,
        "AC.DAT:2: a field longer than 32766 bytes is too long for a text (error 5)\n"
-       "AC.DAT:2: note: the check reads no further\n"},
+       "AC.DAT:2: note: the check reads no further\n"
+       "AC.DAT: 1 record before the check stopped, 1 problem\n"},
       {"the text space runs out",
        twentyThousand + ",1\r\n" + twentyThousand + ",2\r\n" + twentyThousand + ",3\r\n", 1,
        "AC.DAT:1: state name \"" + std::string(40, 'n') +
@@ -92,7 +112,8 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
            "...\" is 20000 bytes; a listing holds at most 18 (error 5)\n"
            "AC.DAT:3: the text space of 65536 bytes has no room left for this field (the names "
            "before it fill it) (error 14)\n"
-           "AC.DAT:3: note: the check reads no further\n"},
+           "AC.DAT:3: note: the check reads no further\n"
+           "AC.DAT: 2 records before the check stopped, 3 problems\n"},
   };
   for (const Case& c : cases) {
     const Check check(c.data, std::string_view(c.what) != "no data file");
@@ -130,7 +151,8 @@ TEST(DataFileCheck, ReadsOnlyTheDataFileAndTouchesNoTerminal) {
             "AC.DAT:2: state name \"District Of Columbia\" is 20 bytes; a listing holds at most "
             "18 (error 5)\n"
             "AC.DAT:202: state name \"Northern Mariana Islands\" is 24 bytes; a listing holds at "
-            "most 18 (error 5)\n");
+            "most 18 (error 5)\n"
+            "AC.DAT: 341 records, 2 problems\n");
   EXPECT_TRUE(check.streams.terminalQueries.empty());
   for (const auto& call : check.files.Log()) {
     EXPECT_TRUE(call.operation != FsOperation::OpenWriteOnly &&
@@ -139,6 +161,194 @@ TEST(DataFileCheck, ReadsOnlyTheDataFileAndTouchesNoTerminal) {
   }
   EXPECT_FALSE(check.files.Exists("/work/ACDATA.A"));
   EXPECT_EQ(check.files.OpenHandleCount(), 0u);
+}
+
+// What a run reads without an error but not as the data file's writer may
+// have meant is a warning on its line; a warning changes neither the run
+// nor the check's status. The case's record is line 2 (line 1 where it is
+// about the first record), between ordinary ones.
+TEST(DataFileCheck, WarnsOfWhatARunReadsOtherwiseThanMeant) {
+  struct Case {
+    const char* what;
+    std::string record;  // with its line end
+    bool first;
+    std::string warnings;
+  };
+  const std::string zeros(253, '0');
+  const Case cases[] = {
+      {"a code that is not a number", "Alaska,abc\r\n", false,
+       "AC.DAT:2: warning: area code \"abc\" is not a number; it reads as 0\n"},
+      {"a code with no digits", "Alaska,-E5\r\n", false,
+       "AC.DAT:2: warning: area code \"-E5\" is not a number; it reads as 0\n"},
+      {"an empty code", "Alaska,\r\n", false,
+       "AC.DAT:2: warning: area code is empty; it reads as 0\n"},
+      {"a radix form without digits", "Alaska,&Hxyz\r\n", false,
+       "AC.DAT:2: warning: area code \"&Hxyz\" is not a number; it reads as 0\n"},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "Alabama,205\r\n",
+       true,
+       "AC.DAT:1: warning: the file starts with a UTF-8 byte-order mark; it sticks to the first "
+       "name, \"Alabama\", which then sorts after every name that starts with an ASCII "
+       "character\n"},
+      {"a header line", "Name,Code\r\n", true,
+       "AC.DAT:1: warning: the first record (\"Name\", \"Code\") looks like a header line; a run "
+       "reads it as the state \"Name\" with area code 0\n"},
+      {"a number field cut at 255 bytes", "Alabama," + zeros + "205\r\n", false,
+       "AC.DAT:2: warning: area code field is 256 bytes long; only its first 255 are read, and it "
+       "reads as 20\n"},
+      {"cut, on a line of its own", "Alabama\r\n  " + zeros + "2050\r\n", false,
+       "AC.DAT:3: warning: area code field is 257 bytes long; only its first 255 are read, and it "
+       "reads as 20\n"},
+      {"radix digits that wrap", "Alaska,&HFFFFFFFFFFFFFFFFF\r\n", false,
+       "AC.DAT:2: warning: area code \"&HFFFFFFFFFFFFFFFFF\" has more digits than 32 bits hold; "
+       "they wrap, and it reads as -1\n"},
+      {"a radix value taken as 16 bits", "Alaska,&HFFFF\r\n", false,
+       "AC.DAT:2: warning: area code \"&HFFFF\" reads as -1, not 65535 (an &H or &O value is "
+       "taken as a signed 16- or 32-bit integer)\n"},
+      {"a radix value taken as 32 bits", "Alaska,&O37777777777\r\n", false,
+       "AC.DAT:2: warning: area code \"&O37777777777\" reads as -1, not 4294967295 (an &H or &O "
+       "value is taken as a signed 16- or 32-bit integer)\n"},
+      {"a name with UTF-8 characters", "Nuevo Le\xC3\xB3n,811\r\n", false,
+       "AC.DAT:2: warning: state name \"Nuevo Le\\xC3\\xB3n\" holds UTF-8 characters (11 bytes "
+       "for 10 characters); the listings fill names by bytes, so the columns after it shift\n"},
+      {"a code with a fraction", "Alaska,907.5\r\n", false,
+       "AC.DAT:2: warning: area code \"907.5\" is not a whole number; it lists as 907.5\n"},
+      {"a code below one", "Alaska,.5\r\n", false,
+       "AC.DAT:2: warning: area code \".5\" is not a whole number; it lists as .5\n"},
+      {"a code of eight digits", "Alaska,12345678\r\n", false,
+       "AC.DAT:2: warning: area code \"12345678\" lists as 1.234568E+07, with an exponent\n"},
+      {"two on one record", "\"Le\xC3\xB3n\",2.5\r\n", false,
+       "AC.DAT:2: warning: state name \"Le\\xC3\\xB3n\" holds UTF-8 characters (5 bytes for 4 "
+       "characters); the listings fill names by bytes, so the columns after it shift\n"
+       "AC.DAT:2: warning: area code \"2.5\" is not a whole number; it lists as 2.5\n"},
+      // A mark that is not at the start of the file is only UTF-8 bytes.
+      {"a byte-order mark later on", "\xEF\xBB\xBFOhio,614\r\n", false,
+       "AC.DAT:2: warning: state name \"\\xEF\\xBB\\xBFOhio\" holds UTF-8 characters (7 bytes "
+       "for 5 characters); the listings fill names by bytes, so the columns after it shift\n"},
+      // What a run reads as meant: no warning.
+      {"plain codes in their usual forms", "Alaska,907,Ohio, 216 ,Iowa,319.0\r\n", false, ""},
+      {"other number forms", "A,2.05E2,B,&HCD,C,&HFFFF&,D,-0,E,205%,F,205!,G,205-1\r\n", false, ""},
+      {"an ordinary first record", "Name,205\r\n", true, ""},
+      {"high bytes that are not UTF-8", "Le\xF3n,205\r\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string data = c.first ? c.record + "Ohio,216\r\nIowa,319\r\nUtah,801\r\n"
+                                     : "Ohio,216\r\n" + c.record + "Iowa,319\r\nUtah,801\r\n";
+    testing::InProcessRun run(data);
+    run.Start();
+    EXPECT_EQ(run.status, 0) << c.what;
+    const Check check(data);
+    EXPECT_EQ(check.status, 0) << c.what;
+    const std::string output = check.streams.Output();
+    const std::size_t summary = output.rfind("AC.DAT: ");
+    ASSERT_NE(summary, std::string::npos) << c.what;
+    EXPECT_EQ(output.substr(0, summary), c.warnings) << c.what;
+    const auto warnings = std::count(c.warnings.begin(), c.warnings.end(), '\n');
+    const std::string counted = warnings == 0   ? ""
+                                : warnings == 1 ? ", 1 warning"
+                                                : ", " + std::to_string(warnings) + " warnings";
+    EXPECT_TRUE(output.substr(summary).ends_with("no problem found" + counted + "\n"))
+        << c.what << ": " << output.substr(summary);
+  }
+}
+
+// The listing side as a run meets it: what would stop the run is a problem
+// with the number the run reports, and the check answers as the run ends;
+// it only looks, so the files stay as they were.
+TEST(DataFileCheck, LooksAtTheListingsAsARunMeetsThem) {
+  struct Case {
+    const char* what;
+    FilesSetUp setUp;
+    std::string findings;  // before the summary
+  };
+  const Case cases[] = {
+      {"nothing in the way", [](platform::FakeFileSystem&) {}, ""},
+      {"old listings",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.AddFile("/work/ACDATA.N", "old\r\n");
+       },
+       ""},
+      {"a directory", [](platform::FakeFileSystem& files) { files.AddDirectory("/work/ACDATA.N"); },
+       "ACDATA.N: it is a directory, so a run cannot write the listing there (error 75)\n"},
+      {"a file without write permission",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.Protect("/work/ACDATA.A");
+       },
+       "ACDATA.A: permission to write it is refused (error 75)\n"},
+      {"a directory without write permission",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.Protect("/work");
+       },
+       "ACDATA.N: it does not exist, and permission to create it in its directory is refused "
+       "(error 75)\n"},
+      {"a device",
+       [](platform::FakeFileSystem& files) {
+         files.AddDevice("/work/ACDATA.A", platform::FakeFileSystem::DeviceKind::Null);
+       },
+       "ACDATA.A: note: it is a character device: a run writes the listing to the device, and "
+       "stops if the device refuses it\n"},
+  };
+  const std::string data = Lines(8);
+  for (const Case& c : cases) {
+    testing::InProcessRun run(data);
+    c.setUp(run.files);
+    run.Start();
+    const Check check(data, true, c.setUp);
+    EXPECT_EQ(check.status, run.status == 0 ? 0 : 1) << c.what << ": run status " << run.status;
+    EXPECT_EQ(check.streams.Output(),
+              c.findings + "AC.DAT: 8 records, " +
+                  (check.status == 0 ? "no problem found\n" : "1 problem\n"))
+        << c.what;
+    for (const auto& call : check.files.Log()) {
+      EXPECT_TRUE(call.operation == FsOperation::OpenReadOnly ||
+                  call.operation == FsOperation::Read || call.operation == FsOperation::Close ||
+                  call.operation == FsOperation::IsCharacterDevice ||
+                  call.operation == FsOperation::ProbeForWriting)
+          << c.what << ": " << platform::NameOf(call.operation) << " " << call.path;
+    }
+  }
+
+  // A look that fails leaves the check unable to tell, which it says.
+  const Check blind(data, true, [](platform::FakeFileSystem& files) {
+    files.Fail(FsOperation::ProbeForWriting, platform::FailureKind::DeviceFailure, 1);
+  });
+  EXPECT_EQ(blind.status, 0);
+  EXPECT_EQ(blind.streams.Output(),
+            "ACDATA.A: note: the check cannot look at it, so it cannot tell whether a run can "
+            "write it\nAC.DAT: 8 records, no problem found\n");
+}
+
+// Findings that cannot be written end the check as lost lines end a run:
+// the status of the same failure on a listing, unless the check already
+// ends with 1, and one line on standard error either way.
+TEST(DataFileCheck, LostFindingsAreSaidOnStandardError) {
+  struct Case {
+    std::string data;
+    platform::OutputFailure lost;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Lines(8), {platform::FailureKind::MediumFull, true}, 61, "(error 61)\n"},
+      {Lines(8), {platform::FailureKind::MediumFull, false}, 57, "(error 57)\n"},
+      {Lines(2), {platform::FailureKind::MediumFull, true}, 1, "(error 61)\n"},
+  };
+  for (const Case& c : cases) {
+    platform::FakeFileSystem files;
+    files.AddFile("/work/AC.DAT", c.data);
+    platform::FakeStandardStreams streams;
+    streams.failOutputFromWrite = 1;
+    streams.outputFailure = c.lost;
+    EXPECT_EQ(RunCheck({files, streams, nullptr}, CheckDataFile), c.status) << c.data;
+    EXPECT_TRUE(streams.errorOutput.starts_with("dialsort: ") &&
+                streams.errorOutput.ends_with(c.error))
+        << streams.errorOutput;
+    EXPECT_EQ(std::count(streams.errorOutput.begin(), streams.errorOutput.end(), '\n'), 1);
+  }
 }
 
 // Data files made from pieces that each stop a run in their own way, or

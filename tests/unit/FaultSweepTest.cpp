@@ -385,6 +385,9 @@ class RunPlan {
         case FsOperation::Write:
           PlanListingCall(planned, *listing, writesSoFar[planned.listing]);
           break;
+        case FsOperation::ProbeForWriting:
+          ADD_FAILURE() << "a run looks at no file before it opens it";
+          break;
       }
       calls_.push_back(planned);
     }
