@@ -16,7 +16,7 @@ CommandLine Read(const std::vector<const char*>& arguments) {
 }
 
 TEST(CommandLine, ArgumentsAreReadLeftToRight) {
-  struct Case {
+  struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of a few cases
     std::vector<const char*> arguments;
     Command command;
     std::string offending;

@@ -14,7 +14,6 @@
 namespace dialsort {
 namespace {
 
-using platform::FailureKind;
 using platform::FakeFileSystem;
 using platform::FakeStandardStreams;
 using platform::FakeTerminalDevice;

@@ -202,7 +202,8 @@ double NearestEven(double value) {
 // the passes go on while the last gap is above 1.
 std::vector<std::int64_t> ReferenceGaps(int count) {
   constexpr double kRatio = 1.2599211;
-  double scale = static_cast<double>(count / 2);
+  const int half = count / 2;  // a whole number, truncated
+  double scale = half;
   while (scale > 2.0) {
     scale = scale / kRatio;
   }

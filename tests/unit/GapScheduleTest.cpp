@@ -166,7 +166,8 @@ TEST(GapSchedule, EveryTableCountEndsWithOneGapOnePassAndFewDistanceOnePasses) {
 // only in the 32-bit x86 run of the cross-architecture check.
 TEST(GapSchedule, EachDivisionOfTheScaleStartsFromADouble) {
   for (int count = 2; count <= 1000; ++count) {
-    volatile double scale = count / 2;
+    const int half = count / 2;
+    volatile double scale = half;
     while (scale > 2.0) {
       scale = scale / GapSchedule::kGapRatio;
     }
@@ -181,7 +182,8 @@ TEST(GapSchedule, EachDivisionOfTheScaleStartsFromADouble) {
 // arithmetic: each division and product with a 64-bit significand, rounded to
 // a double when stored. The ratio is the parameter.
 std::vector<std::int64_t> ExtendedGaps(int count, double ratio) {
-  double scale = count / 2;
+  const int half = count / 2;
+  double scale = half;
   while (scale > 2) {
     scale = static_cast<double>(static_cast<long double>(scale) / ratio);
   }

@@ -99,7 +99,7 @@ TEST(NumberGrammar, WholeNumbersReadExactlyAndAsWithAPoint) {
     const int digits = 1 + i % 16;
     std::string field = std::to_string(state >> 4).substr(0, static_cast<std::size_t>(digits));
     if (i % 3 == 0) {
-      field = "-" + field;
+      field.insert(0, "-");
     }
     const float whole = ParseNumberField(field);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(whole),
