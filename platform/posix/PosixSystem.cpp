@@ -33,8 +33,8 @@ System::System(ConsoleUse console) : parts_(std::make_unique<Parts>()) {
 System::~System() = default;
 
 platform::Os System::Os() {
-  return {parts_->files, ProcessStreams(),
-          parts_->screen ? &parts_->screen->Screen() : nullptr, parts_->inBackground};
+  return {parts_->files, ProcessStreams(), parts_->screen ? &parts_->screen->Screen() : nullptr,
+          parts_->inBackground};
 }
 
 }  // namespace dialsort::platform
