@@ -76,7 +76,7 @@ class LineBuilder {
 
 }  // namespace
 
-void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout layout,
+void WriteListing(const RecordTable& table, const Text& padText, ListingLayout layout,
                    std::string_view fileName, ProgramServices& io) {
   io.OpenChannel(call_site::kOpenListing, fileName, kListingChannel, ChannelMode::Output);
 

@@ -19,7 +19,7 @@ inline constexpr int kNameColumnWidth = 18;
 // Writes the table three entries to a line, in table order: each line is
 // shown on the screen and then written to the listing file on channel 2,
 // which stays open afterwards.
-void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout layout,
+void WriteListing(const RecordTable& table, const Text& padText, ListingLayout layout,
                    std::string_view fileName, ProgramServices& io);
 
 }  // namespace dialsort

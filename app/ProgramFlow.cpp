@@ -51,13 +51,13 @@ void ProgramFlow(ProgramServices& io) {
   io.ClearScreen(call_site::kClearForNames, kScreenModeNotGiven);
   io.LineOutput(call_site::kShowNamesHeading, "Sorting by State name");
   GapExchangeSort(data.table, SortKey::StateName, io.Calls());
-  ListingWriter(data.table, data.padText, ListingLayout::StateNameListing, kNameListing, io);
+  WriteListing(data.table, data.padText, ListingLayout::StateNameListing, kNameListing, io);
   io.CloseChannel(call_site::kCloseNameListing, kListingChannel);
 
   io.ClearScreen(call_site::kClearForCodes, kScreenModeNotGiven);
   io.LineOutput(call_site::kShowCodesHeading, "Sorting by Area code");
   GapExchangeSort(data.table, SortKey::AreaCode, io.Calls());
-  ListingWriter(data.table, data.padText, ListingLayout::AreaCodeListing, kCodeListing, io);
+  WriteListing(data.table, data.padText, ListingLayout::AreaCodeListing, kCodeListing, io);
 
   // The second listing's channel is left to the end of the run, which closes
   // every channel still open.
