@@ -6,7 +6,11 @@
 namespace dialsort {
 namespace {
 
-constexpr int kEntriesPerLine = 3;
+// The spaces between two entries of a line, and in an area-code entry between
+// the code and its name: the same two spaces today, but separate facts.
+constexpr std::string_view kNameLineSeparator = "    ";
+constexpr std::string_view kCodeLineSeparator = "  ";
+constexpr std::string_view kCodeToNameSeparator = "  ";
 
 // Builds the lines of one listing from three rows each, in one line text
 // whose room is kept from line to line. A line is complete before any of it
@@ -22,7 +26,8 @@ class LineBuilder {
         layout_(layout),
         sites_(layout == ListingLayout::StateNameListing ? call_site::kNameLineEntries
                                                          : call_site::kCodeLineEntries),
-        separator_(layout == ListingLayout::StateNameListing ? "    " : "  ") {}
+        separator_(layout == ListingLayout::StateNameListing ? kNameLineSeparator
+                                                             : kCodeLineSeparator) {}
 
   const Text& Line(int firstRow) {
     lineText_.Clear();
@@ -46,7 +51,7 @@ class LineBuilder {
       return;
     }
     AppendNumber(row, sites);
-    io_.AppendText(sites.joinCodeToName, lineText_, separator_);
+    io_.AppendText(sites.joinCodeToName, lineText_, kCodeToNameSeparator);
     AppendFilledName(row, sites);
   }
 

@@ -16,7 +16,7 @@ namespace {
 // The fewest records for which the sort's first pass has a gap to divide by.
 constexpr int kFewestRecordsToSort = 3;
 
-bool IsSiteOf(const call_site::EntrySites (&lines)[3], CallSite site, bool fillOnly) {
+bool IsSiteOf(const call_site::EntrySites (&lines)[kEntriesPerLine], CallSite site, bool fillOnly) {
   // An entry without a call of some kind holds the empty site, which no call
   // of the listings is.
   if (site == CallSite{}) {
