@@ -87,11 +87,10 @@ constexpr bool LabelsRiseInProgramOrder() {
     rising = rising && site.value > last;
     last = site.value;
   };
-  for (const CallSite site :
-       {kClearAtStart, kSetPadText, kClearForNames, kShowNamesHeading, kCloseNameListing,
-        kClearForCodes, kShowCodesHeading, kProgramEnd, kOpenDataFile, kTestDataEnd,
-        kBeginRecordRead, kReadStateName, kReadAreaCode, kCloseDataFile, kGapDivision,
-        kOpenListing}) {
+  for (const CallSite site : {kClearAtStart, kSetPadText, kClearForNames, kShowNamesHeading,
+                              kCloseNameListing, kClearForCodes, kShowCodesHeading, kProgramEnd,
+                              kOpenDataFile, kTestDataEnd, kBeginRecordRead, kReadStateName,
+                              kReadAreaCode, kCloseDataFile, kGapDivision, kOpenListing}) {
     next(site);
   }
   for (int entry = 0; entry < kEntriesPerLine; ++entry) {

@@ -92,7 +92,8 @@ void CheckNames(const RecordTable& table, int lastRow, bool loadComplete, Findin
       continue;
     }
     const std::uint32_t line = table.origin[row].line;
-    const bool lastRecordUnlisted = loadComplete && row == lastRow && (lastRow - 1) % kEntriesPerLine == 0;
+    const bool lastRecordUnlisted =
+        loadComplete && row == lastRow && (lastRow - 1) % kEntriesPerLine == 0;
     if (lastRecordUnlisted) {
       findings.Note(line, LongNameText(name) +
                               "; the listings do not show the record read last here, so a run "

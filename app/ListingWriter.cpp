@@ -82,7 +82,7 @@ class LineBuilder {
 }  // namespace
 
 void WriteListing(const RecordTable& table, const Text& padText, ListingLayout layout,
-                   std::string_view fileName, ProgramServices& io) {
+                  std::string_view fileName, ProgramServices& io) {
   io.OpenChannel(call_site::kOpenListing, fileName, kListingChannel, ChannelMode::Output);
 
   LineBuilder builder(table, padText, layout, io);

@@ -13,6 +13,6 @@ namespace dialsort {
 // shown on the screen and then written to the listing file on channel 2,
 // which stays open afterwards.
 void WriteListing(const RecordTable& table, const Text& padText, ListingLayout layout,
-                   std::string_view fileName, ProgramServices& io);
+                  std::string_view fileName, ProgramServices& io);
 
 }  // namespace dialsort

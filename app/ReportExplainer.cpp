@@ -7,7 +7,7 @@
 #include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
 #include "errors/FileFailureText.h"
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {

@@ -122,7 +122,7 @@ class RunFrame {
     if (recordedError_ == 0) {
       return 0;
     }
-    return (recordedError_ >> 8) == 0 ? recordedError_ : kFailureWithoutNumberStatus;
+    return IsErrorNumber(recordedError_) ? recordedError_ : kFailureWithoutNumberStatus;
   }
 
   platform::Os os_;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "errors/RuntimeError.h"
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 #include "textio/NumberGrammar.h"
 
 namespace dialsort {

@@ -6,7 +6,7 @@
 
 #include "errors/RuntimeError.h"
 #include "platform/PathLimit.h"
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 
 namespace dialsort {
 
