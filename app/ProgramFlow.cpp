@@ -1,9 +1,5 @@
 #include "app/ProgramFlow.h"
 
-#include <cstddef>
-#include <memory>
-#include <new>
-
 #include "app/CallSites.h"
 #include "app/GapExchangeSort.h"
 #include "app/ListingWriter.h"
@@ -15,34 +11,9 @@ namespace {
 
 constexpr int kScreenModeNotGiven = -1;
 
-// The slot is plain bytes, so nothing runs for it at start-up or at exit;
-// the data of a run lives in it from the first call of Data() to
-// ReleaseProgramData().
-alignas(ProgramData) std::byte dataSlot[sizeof(ProgramData)];
-ProgramData* runData = nullptr;
-
-ProgramData& Data() {
-  if (runData == nullptr) {
-    runData = new (dataSlot) ProgramData();
-  }
-  return *runData;
-}
-
 }  // namespace
 
-const ProgramData& RunData() {
-  return Data();
-}
-
-void ReleaseProgramData() {
-  if (runData != nullptr) {
-    std::destroy_at(runData);
-    runData = nullptr;
-  }
-}
-
-void ProgramFlow(ProgramServices& io) {
-  ProgramData& data = Data();
+void ProgramFlow(ProgramServices& io, ProgramData& data) {
   io.ClearScreen(call_site::kClearAtStart, kScreenModeNotGiven);
   data.padText = io.MakeText(call_site::kSetPadText, kPadSpaces);
 

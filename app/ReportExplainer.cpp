@@ -205,10 +205,6 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
   return said;
 }
 
-void ExplainReport(const ReportedFailure& failure, ExplanationLine& line) {
-  ExplainFrom(failure, RunData().table, line);
-}
-
 void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line) {
   const Explanation said = Explain(failure, table);
   if (said.text.Empty()) {

@@ -6,11 +6,7 @@
 
 namespace dialsort {
 
-CheckFrame::CheckFrame(platform::Os os)
-    : os_(os),
-      channels_(os.files),
-      reader_(channels_, space_),
-      io_(space_, channels_, reader_, calls_) {}
+CheckFrame::CheckFrame(platform::Os os) : os_(os), services_(os.files), io_(services_) {}
 
 void CheckFrame::Print(std::string_view line) {
   std::string bytes(line);
@@ -18,25 +14,18 @@ void CheckFrame::Print(std::string_view line) {
   os_.streams.WriteOutput(platform::AsBytes(bytes));
 }
 
-ReportedFailure CheckFrame::Failed(std::uint16_t reportedValue) {
-  reader_.EndFieldRead();
-  ReportedFailure failure{
-      reportedValue, calls_.Current(), {channels_.FailedFile(), reader_.FailedField()}};
-  channels_.ForgetFailure();
-  reader_.ForgetFailure();
-  return failure;
-}
-
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
-  try {
-    CheckFrame frame(os);
-    return check(frame);
-  } catch (const std::bad_alloc&) {
+  int status = 0;
+  if (CaughtFailure([&] {
+        CheckFrame frame(os);
+        status = check(frame);
+      })) {
     // The check could not be carried out: it says so, and a run would not
     // have fared better.
     os.streams.WriteError(platform::AsBytes("dialsort: --check: out of memory (error 7)\n"));
     return kCheckFoundProblems;
   }
+  return status;
 }
 
 }  // namespace dialsort

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <new>
 #include <optional>
 #include <string_view>
 
-#include "errors/RuntimeError.h"
-#include "frame/CallTracker.h"
+#include "frame/CaughtFailure.h"
 #include "frame/DataFileServices.h"
 #include "frame/ReportedFailure.h"
+#include "frame/ServiceSet.h"
 #include "platform/Os.h"
-#include "textio/ChannelSet.h"
-#include "textio/FieldReader.h"
-#include "textio/StringSpace.h"
 
 namespace dialsort {
 
@@ -35,27 +30,19 @@ class CheckFrame {
   // being abandoned as a run abandons it.
   template <typename Step>
   std::optional<ReportedFailure> Run(Step&& step) {
-    try {
-      step();
+    const auto failure = CaughtFailure(step);
+    if (!failure) {
       return std::nullopt;
-    } catch (const RuntimeError& error) {
-      return Failed(error.ReportedValue());
-    } catch (const std::bad_alloc&) {
-      return Failed(static_cast<std::uint8_t>(ErrorNumber::OutOfMemory));
     }
+    return services_.TakeFailure(*failure);
   }
 
   // One line of the check's findings, on standard output.
   void Print(std::string_view line);
 
  private:
-  ReportedFailure Failed(std::uint16_t reportedValue);
-
   platform::Os os_;
-  StringSpace space_;
-  ChannelSet channels_;
-  FieldReader reader_;
-  CallTracker calls_;
+  ServiceSet services_;
   DataFileServices io_;
 };
 
