@@ -17,10 +17,8 @@ void FileConcerned::Name(std::string_view path) {
   }
 }
 
-void FieldConcerned::Note(DataPosition start, bool numberField, std::size_t length,
-                          std::string_view firstBytes) {
+void FieldConcerned::Note(DataPosition start, std::size_t length, std::string_view firstBytes) {
   known_ = true;
-  numberField_ = numberField;
   start_ = start;
   length_ = length;
   kept_ = std::min({firstBytes.size(), length, kRoom});
