@@ -18,7 +18,6 @@ using platform::FakeFileSystem;
 using platform::FakeStandardStreams;
 using platform::FakeTerminalDevice;
 using platform::FsOperation;
-using platform::Stream;
 using platform::TerminalRenderer;
 using testing::RaisedBy;
 
