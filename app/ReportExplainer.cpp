@@ -5,7 +5,6 @@
 #include "app/CallSites.h"
 #include "app/ListingWriter.h"
 #include "app/ProgramFiles.h"
-#include "app/ProgramFlow.h"
 #include "errors/FileFailureText.h"
 #include "platform/Ascii.h"
 #include "textio/StringSpace.h"

@@ -13,6 +13,7 @@
 #include "errors/RuntimeError.h"
 #include "fakes/FakeFileSystem.h"
 #include "frame/DataFileServices.h"
+#include "frame/ServiceSet.h"
 #include "tests/unit/Loading.h"
 #include "tests/unit/RaisedError.h"
 
@@ -55,9 +56,9 @@ TEST(RecordOrigins, EachRowKeepsTheLineAndOffsetOfItsNameField) {
     EXPECT_EQ(loading.Origins(rows), c.origins) << c.what;
     // Counted while the file was open; the loading has closed it, so count
     // again with one read statement per field.
-    ChannelSet channels(loading.fileSystem);
-    StringSpace space;
-    FieldReader reader(channels, space);
+    ServiceSet again(loading.fileSystem);
+    ChannelSet& channels = again.channels;
+    FieldReader& reader = again.reader;
     channels.OpenChannel("AC.DAT", 1, -1, 1);
     Text name;
     float code = 0;
