@@ -21,7 +21,9 @@ int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
         status = check(frame);
       })) {
     // The check could not be carried out: it says so, and a run would not
-    // have fared better.
+    // have fared better. Every step of the check runs guarded by Run, so
+    // what fails here is the memory for the frame or for the check's own
+    // findings.
     os.streams.WriteError(platform::AsBytes("dialsort: --check: out of memory (error 7)\n"));
     return kCheckFoundProblems;
   }
