@@ -46,7 +46,8 @@ void CheckNames(const RecordTable& table, int lastRow, bool loadComplete, CheckF
       continue;
     }
     const std::uint32_t line = table.origin[row].line;
-    const bool lastRecordUnlisted = loadComplete && row == lastRow && (lastRow - 1) % 3 == 0;
+    const bool lastRecordUnlisted =
+        loadComplete && row == lastRow && (lastRow - 1) % kEntriesPerLine == 0;
     if (lastRecordUnlisted) {
       findings.Note(kDataFileOnDisk, line,
                     LongNameText(name) +

@@ -7,10 +7,13 @@
 
 namespace dialsort {
 
-// The main program as the frame runs it: the run sequence, the code block
-// its reports name, the explanation of each report on standard error, and
-// the release of the data kept for those explanations.
-inline constexpr MainProgram kDialsortProgram{ProgramFlow, call_site::kCodeBlock, ExplainReport,
-                                              ReleaseProgramData};
+// The main program as the frame runs it: the run sequence with its data,
+// the code block its reports name, and the explanation of each report on
+// standard error from the table as the failure left it.
+inline constexpr MainProgram<ProgramData> kDialsortProgram{
+    ProgramFlow, call_site::kCodeBlock,
+    [](const ReportedFailure& failure, const ProgramData& data, ExplanationLine& line) {
+      ExplainFrom(failure, data.table, line);
+    }};
 
 }  // namespace dialsort

@@ -39,9 +39,7 @@ GapSchedule::GapSchedule(float sortCount) : count_(RoundToInt32(sortCount)) {
   scale_ = half;
   while (scale_ > 2.0) {
     scale_ = Stored(scale_ / kGapRatio);
-    ++initialDivisions_;
   }
-  initialScale_ = scale_;
 }
 
 GapPass GapSchedule::NextPass() {

@@ -35,8 +35,6 @@ class GapSchedule {
   explicit GapSchedule(float sortCount);
 
   std::int32_t Count() const { return count_; }
-  double InitialScale() const { return initialScale_; }
-  int InitialDivisions() const { return initialDivisions_; }
 
   bool MorePasses() const { return gapValue_ > 1; }
   // Grows the scale and derives the next pass; a scale that rounds to 0
@@ -46,8 +44,6 @@ class GapSchedule {
  private:
   std::int32_t count_ = 0;
   double scale_ = 0;
-  double initialScale_ = 0;
-  int initialDivisions_ = 0;
   // Set to 2 before the first pass so that the first pass is always made.
   std::int64_t gapValue_ = 2;
 };

@@ -6,9 +6,14 @@
 namespace dialsort {
 namespace {
 
-constexpr int kEntriesPerLine = 3;
+// The spaces between two entries of a state-name line and of an area-code
+// line, and in an area-code entry between the code and its name: the join has
+// its own, so that changing a separator leaves it as it is.
+constexpr std::string_view kNameLineSeparator = "    ";
+constexpr std::string_view kCodeLineSeparator = "  ";
+constexpr std::string_view kCodeToNameSeparator = "  ";
 
-// Builds the lines of one listing from three rows each, in one line text
+// Builds the lines of one listing from kEntriesPerLine rows each, in one line text
 // whose room is kept from line to line. A line is complete before any of it
 // is shown, so when building fails nothing of that line reaches the screen
 // or the file.
@@ -22,7 +27,8 @@ class LineBuilder {
         layout_(layout),
         sites_(layout == ListingLayout::StateNameListing ? call_site::kNameLineEntries
                                                          : call_site::kCodeLineEntries),
-        separator_(layout == ListingLayout::StateNameListing ? "    " : "  ") {}
+        separator_(layout == ListingLayout::StateNameListing ? kNameLineSeparator
+                                                             : kCodeLineSeparator) {}
 
   const Text& Line(int firstRow) {
     lineText_.Clear();
@@ -46,7 +52,7 @@ class LineBuilder {
       return;
     }
     AppendNumber(row, sites);
-    io_.AppendText(sites.joinCodeToName, lineText_, separator_);
+    io_.AppendText(sites.joinCodeToName, lineText_, kCodeToNameSeparator);
     AppendFilledName(row, sites);
   }
 
@@ -76,8 +82,8 @@ class LineBuilder {
 
 }  // namespace
 
-void ListingWriter(const RecordTable& table, const Text& padText, ListingLayout layout,
-                   std::string_view fileName, ProgramServices& io) {
+void WriteListing(const RecordTable& table, const Text& padText, ListingLayout layout,
+                  std::string_view fileName, ProgramServices& io) {
   io.OpenChannel(call_site::kOpenListing, fileName, kListingChannel, ChannelMode::Output);
 
   LineBuilder builder(table, padText, layout, io);

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 
 namespace dialsort {
 

@@ -5,9 +5,8 @@
 #include "app/CallSites.h"
 #include "app/ListingWriter.h"
 #include "app/ProgramFiles.h"
-#include "app/ProgramFlow.h"
 #include "errors/FileFailureText.h"
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
@@ -16,7 +15,7 @@ namespace {
 // The fewest records for which the sort's first pass has a gap to divide by.
 constexpr int kFewestRecordsToSort = 3;
 
-bool IsSiteOf(const call_site::EntrySites (&lines)[3], CallSite site, bool fillOnly) {
+bool IsSiteOf(const call_site::EntrySites (&lines)[kEntriesPerLine], CallSite site, bool fillOnly) {
   // An entry without a call of some kind holds the empty site, which no call
   // of the listings is.
   if (site == CallSite{}) {
@@ -203,10 +202,6 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
     text << "no memory left";
   }
   return said;
-}
-
-void ExplainReport(const ReportedFailure& failure, ExplanationLine& line) {
-  ExplainFrom(failure, RunData().table, line);
 }
 
 void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line) {

@@ -26,8 +26,6 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table);
 // The explanation as one line: the file, " line N", ": " and the text;
 // nothing when the program has nothing to add.
 void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line);
-// The same from the run's own table, as the frame asks for it after a run.
-void ExplainReport(const ReportedFailure& failure, ExplanationLine& line);
 
 // The words for a state name too long for a listing:
 // state name "District Of Columbia" is 20 bytes; a listing holds at most 18.

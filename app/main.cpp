@@ -3,14 +3,11 @@
 // also shown on the screen. With --check it only reads AC.DAT, looks at the
 // listing files as a run would meet them, and lists what would stop a run.
 
-#include <cstdint>
-#include <new>
 #include <span>
 
 #include "app/CommandLine.h"
 #include "app/DataFileCheck.h"
 #include "app/DialsortProgram.h"
-#include "errors/Report.h"
 #include "frame/CheckFrame.h"
 #include "frame/RunFrame.h"
 #include "platform/ProcessSetup.h"
@@ -49,14 +46,8 @@ int main(int argc, char** argv) {
   const auto arguments = std::span<const char* const>(const_cast<const char* const*>(argv),
                                                       static_cast<std::size_t>(argc))
                              .subspan(argc > 0 ? 1 : 0);
-  try {
-    return Main(arguments);
-  } catch (const std::bad_alloc&) {
-    // No memory even for the process's side of the run (its terminal, its
-    // streams): the report, which needs none, and its status. The terminal
-    // has not been drawn on yet.
-    constexpr auto kOutOfMemory = static_cast<std::uint8_t>(ErrorNumber::OutOfMemory);
-    WriteReport(platform::ProcessStreams(), kOutOfMemory, {call_site::kCodeBlock, 0});
-    return kOutOfMemory;
-  }
+  // No memory even for the process's side of the run (its terminal, its
+  // streams) is reported as for the frame itself.
+  return BeforeTheRun(platform::ProcessStreams(), call_site::kCodeBlock,
+                      [&] { return Main(arguments); });
 }

@@ -45,6 +45,18 @@ constexpr MessageKey FirstKeyOfClass(std::uint8_t messageClass) {
   return static_cast<MessageKey>(messageClass << 8);
 }
 
+// What a failure reports: the error number itself (high byte 0) for a
+// numbered failure, the message key for a failure without a number.
+using ReportedValue = std::uint16_t;
+
+constexpr bool IsErrorNumber(ReportedValue value) {
+  return (value >> 8) == 0;
+}
+// The error number of a value for which IsErrorNumber holds.
+constexpr ErrorNumber AsErrorNumber(ReportedValue value) {
+  return static_cast<ErrorNumber>(value & 0xFF);
+}
+
 namespace message_class {
 inline constexpr std::uint8_t kNumbered = 0x10;  // run-time errors by number
 inline constexpr std::uint8_t kRunOn = 0x94;     // text runs straight into the location

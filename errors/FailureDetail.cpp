@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Ascii.h"
+
 namespace dialsort {
 
 void FileConcerned::Name(std::string_view path) {
@@ -11,15 +13,12 @@ void FileConcerned::Name(std::string_view path) {
   }
   length_ = std::min(path.size(), kRoom);
   for (std::size_t i = 0; i < length_; ++i) {
-    const char byte = path[i];
-    name_[i] = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
+    name_[i] = static_cast<char>(UpperCase(path[i]));
   }
 }
 
-void FieldConcerned::Note(DataPosition start, bool numberField, std::size_t length,
-                          std::string_view firstBytes) {
+void FieldConcerned::Note(DataPosition start, std::size_t length, std::string_view firstBytes) {
   known_ = true;
-  numberField_ = numberField;
   start_ = start;
   length_ = length;
   kept_ = std::min({firstBytes.size(), length, kRoom});

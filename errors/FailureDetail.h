@@ -39,25 +39,23 @@ class FileConcerned {
   std::size_t length_ = 0;
 };
 
-// The field that was being read when a failure came: where it starts, its
-// kind, how many bytes it had collected and the first of them.
+// The field that was being read when a failure came: where it starts, how
+// many bytes it had collected and the first of them.
 class FieldConcerned {
  public:
   static constexpr std::size_t kRoom = 48;
 
   // `length` is the count of all bytes collected, `firstBytes` at least
   // the first kRoom of them (or all).
-  void Note(DataPosition start, bool numberField, std::size_t length, std::string_view firstBytes);
+  void Note(DataPosition start, std::size_t length, std::string_view firstBytes);
   bool Known() const { return known_; }
   DataPosition Start() const { return start_; }
-  bool NumberField() const { return numberField_; }
   // All the bytes collected, and the first kRoom of them.
   std::size_t Length() const { return length_; }
   std::string_view FirstBytes() const { return {bytes_, kept_}; }
 
  private:
   bool known_ = false;
-  bool numberField_ = false;
   DataPosition start_;
   std::size_t length_ = 0;
   std::size_t kept_ = 0;

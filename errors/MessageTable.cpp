@@ -105,7 +105,7 @@ std::string_view FindMessage(MessageKey key) {
 }  // namespace
 
 std::string_view LookupMessage(MessageKey key) {
-  if ((key >> 8) == 0) {
+  if (IsErrorNumber(key)) {
     key = FirstKeyOfClass(message_class::kNumbered) | key;
   }
   std::string_view text = FindMessage(key);

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "errors/ErrorLocation.h"
 #include "errors/ErrorNumber.h"
 #include "errors/ExplanationLine.h"
+#include "errors/FixedText.h"
 #include "platform/StandardStreams.h"
 
 namespace dialsort {
@@ -15,25 +14,14 @@ namespace dialsort {
 // The module name that every report names.
 inline constexpr std::string_view kModuleName = "DIALSORT";
 
-// Bytes put together in a fixed room, without allocating, so that a report
-// can be made when no memory is left. What does not fit is cut off; the
-// longest message and the pieces around it fit several times over.
-class FixedText {
- public:
-  static constexpr std::size_t kCapacity = 256;
-
-  void Append(std::string_view bytes);
-  std::string_view View() const { return {bytes_.data(), length_}; }
-
- private:
-  std::array<char, kCapacity> bytes_{};
-  std::size_t length_ = 0;
-};
+// The room of a report: the longest message and the pieces around it fit
+// several times over, so a report is never cut.
+using ReportBytes = FixedText<256>;
 
 // The bytes of the one-line report of a failure: CR LF, the text, and for
 // failures with a location " in ", "module ", the module name,
 // " at address ", the location as XXXX:XXXX, then CR LF.
-FixedText FormatReport(std::uint16_t reportedValue, ErrorLocation location);
+ReportBytes FormatReport(std::uint16_t reportedValue, ErrorLocation location);
 
 // Writes the report straight to standard output, not through the console.
 // Allocates nothing.

@@ -15,8 +15,8 @@ class RuntimeError : public std::exception {
   explicit RuntimeError(std::uint16_t reportedValue) : reportedValue_(reportedValue) {}
 
   std::uint16_t ReportedValue() const { return reportedValue_; }
-  bool IsNumbered() const { return (reportedValue_ >> 8) == 0; }
-  ErrorNumber Number() const { return static_cast<ErrorNumber>(reportedValue_ & 0xFF); }
+  bool IsNumbered() const { return IsErrorNumber(reportedValue_); }
+  ErrorNumber Number() const { return AsErrorNumber(reportedValue_); }
 
   const char* what() const noexcept override { return "dialsort run-time error"; }
 

@@ -7,12 +7,8 @@
 
 namespace dialsort {
 
-CheckFrame::CheckFrame(platform::Os os)
-    : os_(os),
-      channels_(os.files),
-      reader_(channels_, space_),
-      io_(space_, channels_, reader_, calls_) {
-  reader_.KeepNumberFields();
+CheckFrame::CheckFrame(platform::Os os) : os_(os), services_(os.files), io_(services_) {
+  services_.reader.KeepNumberFields();
 }
 
 void CheckFrame::Print(std::string_view line) {
@@ -21,28 +17,23 @@ void CheckFrame::Print(std::string_view line) {
   os_.streams.WriteOutput(platform::AsBytes(bytes));
 }
 
-ReportedFailure CheckFrame::Failed(std::uint16_t reportedValue) {
-  reader_.EndFieldRead();
-  ReportedFailure failure{
-      reportedValue, calls_.Current(), {channels_.FailedFile(), reader_.FailedField()}};
-  channels_.ForgetFailure();
-  reader_.ForgetFailure();
-  return failure;
-}
-
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
-  try {
-    CheckFrame frame(os);
-    // Findings lost on standard output end the check as lost lines end a
-    // run: with the status of the same failure on a listing, unless the
-    // check already ends with 1, and a line on standard error either way.
-    return StatusAfterLostOutput(os.streams, check(frame));
-  } catch (const std::bad_alloc&) {
+  int status = 0;
+  if (CaughtFailure([&] {
+        CheckFrame frame(os);
+        status = check(frame);
+      })) {
     // The check could not be carried out: it says so, and a run would not
-    // have fared better.
+    // have fared better. Every step of the check runs guarded by Run, so
+    // what fails here is the memory for the frame or for the check's own
+    // findings.
     os.streams.WriteError(platform::AsBytes("dialsort: --check: out of memory (error 7)\n"));
     return kCheckFoundProblems;
   }
+  // Findings lost on standard output end the check as lost lines end a
+  // run: with the status of the same failure on a listing, unless the
+  // check already ends with 1, and a line on standard error either way.
+  return StatusAfterLostOutput(os.streams, status);
 }
 
 }  // namespace dialsort

@@ -1,19 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "errors/RuntimeError.h"
-#include "frame/CallTracker.h"
+#include "frame/CaughtFailure.h"
 #include "frame/DataFileServices.h"
 #include "frame/ReportedFailure.h"
+#include "frame/ServiceSet.h"
 #include "platform/Os.h"
-#include "textio/ChannelSet.h"
-#include "textio/FieldReader.h"
-#include "textio/StringSpace.h"
 
 namespace dialsort {
 
@@ -37,18 +32,15 @@ class CheckFrame {
   // being abandoned as a run abandons it.
   template <typename Step>
   std::optional<ReportedFailure> Run(Step&& step) {
-    try {
-      step();
+    const auto failure = CaughtFailure(step);
+    if (!failure) {
       return std::nullopt;
-    } catch (const RuntimeError& error) {
-      return Failed(error.ReportedValue());
-    } catch (const std::bad_alloc&) {
-      return Failed(static_cast<std::uint8_t>(ErrorNumber::OutOfMemory));
     }
+    return services_.TakeFailure(*failure);
   }
 
   // The number field read last, as it was collected.
-  const FieldReader::KeptField& LastNumberField() const { return reader_.LastNumberField(); }
+  const FieldReader::KeptField& LastNumberField() const { return services_.reader.LastNumberField(); }
 
   // What opening a file for writing would meet, found by looking only.
   platform::OsResult<platform::WriteProspect> ProbeForWriting(std::string_view name) {
@@ -59,13 +51,8 @@ class CheckFrame {
   void Print(std::string_view line);
 
  private:
-  ReportedFailure Failed(std::uint16_t reportedValue);
-
   platform::Os os_;
-  StringSpace space_;
-  ChannelSet channels_;
-  FieldReader reader_;
-  CallTracker calls_;
+  ServiceSet services_;
   DataFileServices io_;
 };
 

@@ -8,6 +8,7 @@
 #include "errors/FailureDetail.h"
 #include "errors/RuntimeError.h"
 #include "frame/CallTracker.h"
+#include "frame/ServiceSet.h"
 #include "textio/ChannelSet.h"
 #include "textio/FieldReader.h"
 #include "textio/StringSpace.h"
@@ -21,9 +22,11 @@ namespace dialsort {
 // failure anywhere below the call reports the place of the call.
 class DataFileServices {
  public:
-  DataFileServices(StringSpace& space, ChannelSet& channels, FieldReader& reader,
-                   CallTracker& calls)
-      : space_(space), channels_(channels), reader_(reader), calls_(calls) {}
+  explicit DataFileServices(ServiceSet& services)
+      : space_(services.space),
+        channels_(services.channels),
+        reader_(services.reader),
+        calls_(services.calls) {}
   DataFileServices(const DataFileServices&) = delete;
   DataFileServices& operator=(const DataFileServices&) = delete;
 

@@ -13,9 +13,8 @@ namespace dialsort {
 // call names its call site first, as in DataFileServices.
 class ProgramServices : public DataFileServices {
  public:
-  ProgramServices(StringSpace& space, ChannelSet& channels, FieldReader& reader, Console& console,
-                  CallTracker& calls)
-      : DataFileServices(space, channels, reader, calls), console_(console) {}
+  ProgramServices(ServiceSet& services, Console& console)
+      : DataFileServices(services), console_(console) {}
 
   // --- The console and line output.
   void ClearScreen(CallSite site, int mode) {

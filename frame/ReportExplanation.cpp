@@ -15,11 +15,9 @@ void ReportLog::Add(const ReportedFailure& failure) {
   reports_[count_++] = failure;
 }
 
-ExplanationLine ExplanationOfReport(const ReportedFailure& failure, ExplainFailure explain) {
+ExplanationLine ExplanationOfReport(const ReportedFailure& failure, const ExplainFailure& explain) {
   ExplanationLine said;
-  if (explain != nullptr) {
-    explain(failure, said);
-  }
+  explain(failure, said);
   ExplanationLine line;
   line << "dialsort: " << (said.Empty() ? LookupMessage(failure.reportedValue) : said.View());
   if (failure.IsNumbered()) {
@@ -29,7 +27,7 @@ ExplanationLine ExplanationOfReport(const ReportedFailure& failure, ExplainFailu
 }
 
 void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected,
-                       const ReportLog& log, ExplainFailure explain) {
+                       const ReportLog& log, const ExplainFailure& explain) {
   if (log.Reports().empty() || (outputRedirected && streams.ErrorIsOutput())) {
     return;
   }

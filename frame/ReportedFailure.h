@@ -16,8 +16,8 @@ struct ReportedFailure {
   CallSite site;
   FailureDetail detail;
 
-  bool IsNumbered() const { return (reportedValue >> 8) == 0; }
-  ErrorNumber Number() const { return static_cast<ErrorNumber>(reportedValue & 0xFF); }
+  bool IsNumbered() const { return IsErrorNumber(reportedValue); }
+  ErrorNumber Number() const { return AsErrorNumber(reportedValue); }
 };
 
 }  // namespace dialsort

@@ -1,88 +1,80 @@
 #include "frame/RunFrame.h"
 
-#include <new>
-
 #include "errors/Report.h"
 #include "errors/RuntimeError.h"
+#include "frame/CaughtFailure.h"
 #include "frame/LostOutput.h"
+#include "frame/ReportExplanation.h"
+#include "frame/ServiceSet.h"
 #include "platform/Bytes.h"
 
 namespace dialsort {
 namespace {
 
 constexpr int kFailureWithoutNumberStatus = 255;
-constexpr auto kOutOfMemory = static_cast<std::uint8_t>(ErrorNumber::OutOfMemory);
+constexpr auto kOutOfMemory = static_cast<ReportedValue>(ErrorNumber::OutOfMemory);
+
+// The exit status after a report: the error number, or 255 for a failure
+// without a number.
+int StatusAfterReport(ReportedValue reportedValue) {
+  return IsErrorNumber(reportedValue) ? reportedValue : kFailureWithoutNumberStatus;
+}
 
 // One run of the process: what the start-up prepares, the failure being
 // reported, and the shutdown.
 class RunFrame {
  public:
-  explicit RunFrame(platform::Os os)
+  RunFrame(platform::Os os, std::uint16_t codeBlock, ProgramRun& program)
       : os_(os),
-        channels_(os.files),
-        reader_(channels_, space_),
-        console_(os.terminal, os.streams, channels_),
-        io_(space_, channels_, reader_, console_, calls_) {}
+        codeBlock_(codeBlock),
+        program_(program),
+        services_(os.files),
+        console_(os.terminal, os.streams, services_.channels),
+        io_(services_, console_) {}
 
-  int Run(MainProgram mainProgram) {
-    codeBlock_ = mainProgram.codeBlock;
-    explain_ = mainProgram.explain;
-    // The main program lets go of its data at the very end, however the run
-    // ends, while the string space its texts live in is still there.
-    const ReleaseAtEnd releaseAtEnd{mainProgram.release};
+  int Run() {
+    // The main program's data end at the very end, however the run ends,
+    // while the string space their texts live in is still there.
+    const EndDataAtEnd endDataAtEnd{program_};
     if (Guarded([&] {
           console_.ConsoleStart();
           console_.DetectRedirection();
         })) {
-      Guarded([&] { mainProgram.run(io_); });
+      Guarded([&] { program_.Run(io_); });
     }
     return Shutdown();
   }
 
  private:
-  struct ReleaseAtEnd {
-    void (*release)() = nullptr;
-    ~ReleaseAtEnd() {
-      if (release != nullptr) {
-        release();
-      }
-    }
+  struct EndDataAtEnd {
+    ProgramRun& program;
+    ~EndDataAtEnd() { program.EndData(); }
   };
 
   // Runs a step; a failure inside it goes through the raise sequence.
   template <typename Step>
   bool Guarded(Step&& step) {
-    try {
-      step();
-      return true;
-    } catch (const RuntimeError& error) {
-      RaiseSequence(error.ReportedValue());
-    } catch (const std::bad_alloc&) {
-      RaiseSequence(kOutOfMemory);
+    const auto failure = CaughtFailure(step);
+    if (failure) {
+      RaiseSequence(*failure);
     }
-    return false;
+    return !failure;
   }
 
   // The failure is recorded, the statement under way is abandoned (its
   // temporary texts are gone with the unwinding), and the report is written
-  // with the place of the main program's call that was under way.
-  void RaiseSequence(std::uint16_t reportedValue) {
+  // with the place of the main program's call that was under way. What the
+  // failing services noted goes with the report, for its explanation at the
+  // end.
+  void RaiseSequence(ReportedValue reportedValue) {
     recordedError_ = reportedValue;
-    reader_.EndFieldRead();
+    const ReportedFailure failure = services_.TakeFailure(reportedValue);
     console_.ResetOutputTarget();
-    try {
-      console_.PrepareForReport();
-    } catch (const std::bad_alloc&) {
-      // The terminal is not released for the report; the report, which
-      // needs no memory, goes out all the same.
-    }
-    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
-    // What the failing services noted goes with the report, for its
-    // explanation at the end.
-    reports_.Add(
-        {recordedError_, calls_.Current(), {channels_.FailedFile(), reader_.FailedField()}});
-    channels_.ForgetFailure();
-    reader_.ForgetFailure();
+    // Without memory to release the terminal for the report, the report,
+    // which needs none, goes out all the same.
+    CaughtFailure([&] { console_.PrepareForReport(); });
+    WriteReport(os_.streams, recordedError_, {codeBlock_, failure.site.value});
+    reports_.Add(failure);
   }
 
   // Closes every channel, so that buffered output reaches its file; a
@@ -90,7 +82,7 @@ class RunFrame {
   // channel whose write failed is already discarded). The pause comes once,
   // after the last report.
   int Shutdown() {
-    while (!Guarded([&] { channels_.CloseAllChannels(); })) {
+    while (!Guarded([&] { services_.channels.CloseAllChannels(); })) {
     }
     // A run in the background of its terminal may not read it: no pause.
     if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp) &&
@@ -98,7 +90,10 @@ class RunFrame {
       ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
     }
     RestoreConsole();
-    WriteExplanations(os_.streams, console_.OutputRedirected(), reports_, explain_);
+    WriteExplanations(os_.streams, console_.OutputRedirected(), reports_,
+                      [&](const ReportedFailure& failure, ExplanationLine& line) {
+                        program_.Explain(failure, line);
+                      });
     return StatusAfterLostOutput(os_.streams, ExitStatus());
   }
 
@@ -107,48 +102,40 @@ class RunFrame {
   // terminal is then put back from the bytes armed for an abrupt end.
   void RestoreConsole() {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      try {
-        console_.RestoreConsole();
+      if (!CaughtFailure([&] { console_.RestoreConsole(); })) {
         return;
-      } catch (const std::bad_alloc&) {
       }
     }
     recordedError_ = kOutOfMemory;
-    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
-    reports_.Add({recordedError_, calls_.Current(), {}});
+    WriteReport(os_.streams, recordedError_, {codeBlock_, services_.calls.Current().value});
+    reports_.Add({recordedError_, services_.calls.Current(), {}});
   }
 
-  int ExitStatus() const {
-    if (recordedError_ == 0) {
-      return 0;
-    }
-    return (recordedError_ >> 8) == 0 ? recordedError_ : kFailureWithoutNumberStatus;
-  }
+  int ExitStatus() const { return recordedError_ == 0 ? 0 : StatusAfterReport(recordedError_); }
 
   platform::Os os_;
-  StringSpace space_;
-  ChannelSet channels_;
-  FieldReader reader_;
-  Console console_;
-  CallTracker calls_;
-  ProgramServices io_;
   std::uint16_t codeBlock_ = 0;
-  std::uint16_t recordedError_ = 0;
-  ExplainFailure explain_ = nullptr;
+  ProgramRun& program_;
+  ServiceSet services_;
+  Console console_;
+  ProgramServices io_;
+  ReportedValue recordedError_ = 0;
   ReportLog reports_;
 };
 
 }  // namespace
 
-int StartUp(platform::Os os, MainProgram mainProgram) {
-  try {
-    RunFrame frame(os);
-    return frame.Run(mainProgram);
-  } catch (const std::bad_alloc&) {
-    // The frame itself could not be made: nothing has been drawn or opened.
-    WriteReport(os.streams, kOutOfMemory, {mainProgram.codeBlock, 0});
-    return kOutOfMemory;
-  }
+int ReportBeforeTheRun(platform::StandardStreams& streams, std::uint16_t codeBlock,
+                       ReportedValue reportedValue) {
+  WriteReport(streams, reportedValue, {codeBlock, 0});
+  return StatusAfterReport(reportedValue);
+}
+
+int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program) {
+  return BeforeTheRun(os.streams, codeBlock, [&] {
+    RunFrame frame(os, codeBlock, program);
+    return frame.Run();
+  });
 }
 
 }  // namespace dialsort

@@ -13,12 +13,9 @@
 #include "app/RecordTable.h"
 #include "errors/RuntimeError.h"
 #include "fakes/FakeFileSystem.h"
-#include "frame/CallTracker.h"
 #include "frame/DataFileServices.h"
+#include "frame/ServiceSet.h"
 #include "fuzz/FuzzCheck.h"
-#include "textio/ChannelSet.h"
-#include "textio/FieldReader.h"
-#include "textio/StringSpace.h"
 
 namespace {
 
@@ -58,12 +55,11 @@ void RequireUntouchedAfter(const RecordTable& table, int lastTouched) {
 void LoadOnce(std::string_view content, std::size_t capacity) {
   dialsort::platform::FakeFileSystem files;
   files.AddFile("/work/AC.DAT", content);
-  dialsort::ChannelSet channels(files);
-  dialsort::StringSpace space(capacity);
+  dialsort::ServiceSet services(files, capacity);
+  dialsort::ChannelSet& channels = services.channels;
+  const dialsort::StringSpace& space = services.space;
   {
-    dialsort::FieldReader reader(channels, space);
-    dialsort::CallTracker calls;
-    dialsort::DataFileServices io(space, channels, reader, calls);
+    dialsort::DataFileServices io(services);
     auto table = std::make_unique<RecordTable>();
     bool ended = false;
     try {
@@ -71,7 +67,7 @@ void LoadOnce(std::string_view content, std::size_t capacity) {
       ended = true;
     } catch (const dialsort::RuntimeError& error) {
       Require(LoadingCanRaise(error), "only 5, 6, 9, 13, 14 or 62 is raised");
-      reader.EndFieldRead();
+      services.reader.EndFieldRead();
     }
     Require(space.Used() <= space.Capacity(), "the string space stays within its capacity");
     const float count = table->entryCount;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 
 #include "errors/RuntimeError.h"
 #include "textio/FileName.h"
@@ -41,6 +40,29 @@ class NameFileIfRaised {
   FileConcerned& note_;
   std::string_view name_;
   int raisesUnderWay_ = 0;
+};
+
+// Closes a handle that was opened for a channel unless the channel was made:
+// a channel whose setting up fails, for want of memory too, leaves no
+// handle open. A failure of this close is not reported; the one under way
+// is.
+class HandleUntilKept {
+ public:
+  HandleUntilKept(platform::FileSystem& fileSystem, FileHandle handle)
+      : fileSystem_(fileSystem), handle_(handle) {}
+  HandleUntilKept(const HandleUntilKept&) = delete;
+  HandleUntilKept& operator=(const HandleUntilKept&) = delete;
+  ~HandleUntilKept() {
+    if (!kept_) {
+      fileSystem_.Close(handle_);
+    }
+  }
+  void Keep() { kept_ = true; }
+
+ private:
+  platform::FileSystem& fileSystem_;
+  FileHandle handle_;
+  bool kept_ = false;
 };
 
 }  // namespace
@@ -83,22 +105,14 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
   }
 
   const FileHandle handle = OpenFile(expanded.path, channelMode);
-  std::unique_ptr<FileChannel> channel;
-  try {
-    channel = std::make_unique<FileChannel>();
-    channel->pathName = expanded.path;
-    channels_.reserve(channels_.size() + 1);  // so that the insertion below cannot fail
-  } catch (const std::bad_alloc&) {
-    CloseHandleAndRaise(handle, ErrorNumber::OutOfMemory);
-  }
+  HandleUntilKept handleUntilKept(fileSystem_, handle);
+  auto channel = std::make_unique<FileChannel>();
+  channel->pathName = expanded.path;
+  channels_.reserve(channels_.size() + 1);  // so that the insertion below cannot fail
   channel->channelNumber = static_cast<std::uint8_t>(channelNumber);
   channel->osHandle = handle;
   channel->bufferSize = bufferSize;
-  try {
-    SetUpDevice(*channel);
-  } catch (const std::bad_alloc&) {
-    CloseHandleAndRaise(handle, ErrorNumber::OutOfMemory);
-  }
+  SetUpDevice(*channel);
   channel->mode = channelMode;
   channel->lineWidth = FileChannel::kNoLineWidth;
   channel->truncatePending = channelMode == ChannelMode::Output && !channel->isDevice;
@@ -107,6 +121,7 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
     return open->channelNumber > channelNumber;
   });
   channels_.insert(place, std::move(channel));
+  handleUntilKept.Keep();
 }
 
 FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
@@ -140,9 +155,8 @@ FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
 void ChannelSet::SetUpDevice(FileChannel& channel) {
   const auto device = fileSystem_.IsCharacterDevice(channel.osHandle);
   if (!device.Ok()) {
-    CloseHandleAndRaise(channel.osHandle, platform::IsDeviceFailure(device.failure)
-                                              ? DeviceFailureNumber(device.failure, true)
-                                              : ErrorNumber::DeviceIoError);
+    Raise(platform::IsDeviceFailure(device.failure) ? DeviceFailureNumber(device.failure, true)
+                                                    : ErrorNumber::DeviceIoError);
   }
   if (!device.value) {
     return;
@@ -150,9 +164,8 @@ void ChannelSet::SetUpDevice(FileChannel& channel) {
   channel.isDevice = true;
   const auto raw = fileSystem_.SetRawMode(channel.osHandle);
   if (!raw.Ok()) {
-    CloseHandleAndRaise(channel.osHandle, platform::IsDeviceFailure(raw.failure)
-                                              ? DeviceFailureNumber(raw.failure, false)
-                                              : ErrorNumber::DeviceIoError);
+    Raise(platform::IsDeviceFailure(raw.failure) ? DeviceFailureNumber(raw.failure, false)
+                                                 : ErrorNumber::DeviceIoError);
   }
   channel.bufferSize = 1;
 }
@@ -368,10 +381,6 @@ void ChannelSet::DiscardAndRaise(FileChannel& channel, ErrorNumber number) {
   failedFile_.Name(channel.pathName);
   const FileHandle handle = channel.osHandle;
   Remove(channel);
-  CloseHandleAndRaise(handle, number);
-}
-
-void ChannelSet::CloseHandleAndRaise(FileHandle handle, ErrorNumber number) {
   fileSystem_.Close(handle);  // the error to report is already known
   Raise(number);
 }

@@ -60,7 +60,8 @@ class ChannelSet {
  private:
   // The handle of the file opened for the channel, by the opening order.
   platform::FileHandle OpenFile(const std::string& path, ChannelMode mode);
-  // Asks whether the new handle is a character device and sets a device up.
+  // Asks whether the new handle is a character device and sets a device up;
+  // a failure raises, and the caller closes the handle.
   void SetUpDevice(FileChannel& channel);
   void Refill(FileChannel& channel);
   // Writes the buffer out; `closing` says the channel is being closed, so it
@@ -74,7 +75,6 @@ class ChannelSet {
   [[noreturn]] void WriteFailed(FileChannel& channel, platform::FailureKind failure, bool closing);
   // Closes the handle at the OS level, frees the record and raises.
   [[noreturn]] void DiscardAndRaise(FileChannel& channel, ErrorNumber number);
-  [[noreturn]] void CloseHandleAndRaise(platform::FileHandle handle, ErrorNumber number);
   void Remove(const FileChannel& channel);
 
   platform::FileSystem& fileSystem_;

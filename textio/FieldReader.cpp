@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "errors/RuntimeError.h"
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 #include "textio/NumberGrammar.h"
 
 namespace dialsort {
@@ -52,15 +52,14 @@ class FieldReader::Collected {
     if (begun_ && !complete_) {
       const std::string_view first =
           growing_.Empty() ? std::string_view(buffer_.data(), used_) : growing_.View();
-      failureNote_.Note(start_, kind_ == FieldKind::Number, total_, first);
+      failureNote_.Note(start_, total_, first);
     }
   }
 
   // The field starts at `start`, the place of its first byte.
-  void Begin(DataPosition start, FieldKind kind) {
+  void Begin(DataPosition start) {
     begun_ = true;
     start_ = start;
-    kind_ = kind;
   }
   // The field's value has been stored.
   void Complete() { complete_ = true; }
@@ -100,7 +99,6 @@ class FieldReader::Collected {
   Text growing_;
   bool begun_ = false;
   bool complete_ = false;
-  FieldKind kind_ = FieldKind::Text;
   DataPosition start_;
 };
 
@@ -147,7 +145,7 @@ FileChannel& FieldReader::StatementChannel() {
 
 void FieldReader::CollectField(FieldKind kind, Collected& collected) {
   FileChannel& channel = StatementChannel();
-  collected.Begin(channel.NextBytePosition(), kind);
+  collected.Begin(channel.NextBytePosition());
   auto next = [&] { return channels_.NextByte(channel); };
 
   int byte = next();

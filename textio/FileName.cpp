@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "errors/RuntimeError.h"
+#include "platform/Ascii.h"
 #include "platform/PathLimit.h"
-#include "textio/Ascii.h"
 
 namespace dialsort {
 

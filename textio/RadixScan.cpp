@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 
 namespace dialsort {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/Ascii.h"
+#include "platform/Ascii.h"
 
 namespace dialsort {
 

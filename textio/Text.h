@@ -42,7 +42,6 @@ class Text {
   std::size_t Length() const { return length_; }
   bool Empty() const { return length_ == 0; }
   std::string_view View() const { return {Data(), length_}; }
-  std::uint8_t At(std::size_t index) const { return static_cast<std::uint8_t>(Data()[index]); }
 
   // Appends bytes in place (a growing text); same errors as construction.
   void Append(StringSpace& space, std::string_view more);

@@ -12,6 +12,7 @@
 
 #include "platform/posix/ErrnoMapping.h"
 #include "platform/posix/Foreground.h"
+#include "platform/posix/RetryOnInterrupt.h"
 #include "platform/posix/TerminalRestore.h"
 #include "platform/posix/WriteAll.h"
 
@@ -109,10 +110,8 @@ PosixFileSystem::~PosixFileSystem() {
 
 OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
   const ErrnoContext context = (flags & O_CREAT) != 0 ? ErrnoContext::Create : ErrnoContext::Open;
-  int handle = -1;
-  do {
-    handle = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNormalFileMode);
-  } while (handle < 0 && errno == EINTR);
+  const int handle = RetryOnInterrupt(
+      [&] { return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNormalFileMode); });
   if (handle < 0) {
     return FailedWithErrno<FileHandle>(context);
   }
@@ -139,10 +138,7 @@ OsResult<FileHandle> PosixFileSystem::Create(const std::string& path) {
 }
 
 OsResult<std::size_t> PosixFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
-  ssize_t count = -1;
-  do {
-    count = read(handle, into.data(), into.size());
-  } while (count < 0 && errno == EINTR);
+  const ssize_t count = RetryOnInterrupt([&] { return read(handle, into.data(), into.size()); });
   if (count < 0) {
     return FailedWithErrno<std::size_t>(ErrnoContext::Transfer);
   }
@@ -176,10 +172,7 @@ OsResult<Unit> PosixFileSystem::CutAtCurrentPosition(FileHandle handle) {
   if (position < 0) {
     return FailedWithErrno<Unit>(ErrnoContext::Other);
   }
-  int result = -1;
-  do {
-    result = ftruncate(handle, position);
-  } while (result < 0 && errno == EINTR);
+  const int result = RetryOnInterrupt([&] { return ftruncate(handle, position); });
   if (result < 0) {
     return FailedWithErrno<Unit>(ErrnoContext::Transfer);
   }
@@ -234,10 +227,7 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
   // memory), and a signal that ends or stops the process puts it back too.
   savedTerminalModes_.try_emplace(handle, mode);
   terminal_restore::RememberMode(handle, mode, raw);
-  int result = -1;
-  do {
-    result = tcsetattr(handle, TCSANOW, &raw);
-  } while (result < 0 && errno == EINTR);
+  const int result = RetryOnInterrupt([&] { return tcsetattr(handle, TCSANOW, &raw); });
   if (result < 0) {
     const int failure = errno;
     terminal_restore::ForgetMode(handle);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/RetryOnInterrupt.h"
 #include "platform/posix/TerminalRestore.h"
 
 namespace dialsort::platform {
@@ -22,10 +23,7 @@ void OpenClosedStandardDescriptors() {
       continue;
     }
     const int flags = descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY;
-    int opened = -1;
-    do {
-      opened = ::open("/dev/null", flags);
-    } while (opened < 0 && errno == EINTR);
+    const int opened = RetryOnInterrupt([&] { return ::open("/dev/null", flags); });
     if (opened >= 0 && opened != descriptor) {
       ::dup2(opened, descriptor);
       ::close(opened);

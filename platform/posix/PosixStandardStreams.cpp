@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/RetryOnInterrupt.h"
 #include "platform/posix/TerminalRestore.h"
 #include "platform/posix/WriteAll.h"
 
@@ -20,12 +21,8 @@ namespace {
 void ReadOneByte(int fd) {
   unsigned char key = 0;
   for (;;) {
-    const ssize_t count = ::read(fd, &key, 1);
-    if (count >= 0) {
-      return;
-    }
-    const bool wouldBlock = errno == EAGAIN || errno == EWOULDBLOCK;
-    if ((wouldBlock && !WaitUntilReady(fd, POLLIN)) || (!wouldBlock && errno != EINTR)) {
+    const ssize_t count = RetryOnInterrupt([&] { return ::read(fd, &key, 1); });
+    if (count >= 0 || !(errno == EAGAIN || errno == EWOULDBLOCK) || !WaitUntilReady(fd, POLLIN)) {
       return;
     }
   }

@@ -296,7 +296,7 @@ bool TerminalGivenBack() {
   return state.suspended != 0;
 }
 
-bool RememberMode(int fd, const termios& found, const termios& changed) {
+void RememberMode(int fd, const termios& found, const termios& changed) {
   ForgetMode(fd);
   // The first free slot after the last one in use keeps the table in the
   // order of the changes; when the last slot is in use, the slots in use
@@ -309,14 +309,13 @@ bool RememberMode(int fd, const termios& found, const termios& changed) {
     --free;
   }
   if (free == state.modes.end()) {
-    return false;
+    return;
   }
   free->fd = fd;
   free->found = found;
   free->changed = changed;
   Fence();
   free->used = 1;
-  return true;
 }
 
 void ForgetMode(int fd) {

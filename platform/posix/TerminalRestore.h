@@ -52,8 +52,9 @@ inline constexpr std::size_t kMaxModes = 8;
 
 // The process has set `changed` on the terminal fd, which it found in mode
 // `found`: from now on a signal that ends or stops the process sets `found`
-// again, and continuing sets `changed`. False when the table is full.
-bool RememberMode(int fd, const termios& found, const termios& changed);
+// again, and continuing sets `changed`. A full table keeps nothing more: such
+// a mode is put back only by the process itself, not after a signal.
+void RememberMode(int fd, const termios& found, const termios& changed);
 // The mode of fd is being put back by the process itself: nothing more to
 // restore or set again for it.
 void ForgetMode(int fd);

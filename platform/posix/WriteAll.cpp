@@ -1,4 +1,5 @@
 #include "platform/posix/WriteAll.h"
+#include "platform/posix/RetryOnInterrupt.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -9,23 +10,17 @@ namespace dialsort::platform {
 
 bool WaitUntilReady(int fd, short events) {
   pollfd ready{fd, events, 0};
-  int result = -1;
-  do {
-    result = ::poll(&ready, 1, -1);
-  } while (result < 0 && errno == EINTR);
-  return result >= 0;
+  return RetryOnInterrupt([&] { return ::poll(&ready, 1, -1); }) >= 0;
 }
 
 WriteOutcome WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   WriteOutcome outcome;
   while (outcome.written < bytes.size()) {
-    const ssize_t count =
-        ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+    const ssize_t count = RetryOnInterrupt([&] {
+      return ::write(fd, bytes.data() + outcome.written, bytes.size() - outcome.written);
+    });
     if (count > 0) {
       outcome.written += static_cast<std::size_t>(count);
-      continue;
-    }
-    if (count < 0 && errno == EINTR) {
       continue;
     }
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitUntilReady(fd, POLLOUT)) {

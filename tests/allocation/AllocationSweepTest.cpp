@@ -89,7 +89,6 @@ DIALSORT_OUT_OF_LINE void operator delete[](void* memory, std::size_t /*size*/) 
 namespace dialsort {
 namespace {
 
-using platform::FailureKind;
 using platform::FileHandle;
 using platform::OsResult;
 using platform::Unit;

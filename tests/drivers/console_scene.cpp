@@ -24,10 +24,10 @@
 
 #include "fakes/FakeFileSystem.h"
 #include "platform/Cp437.h"
+#include "platform/ProcessSetup.h"
 #include "platform/posix/Foreground.h"
 #include "platform/posix/PosixScreen.h"
 #include "platform/posix/PosixStandardStreams.h"
-#include "platform/ProcessSetup.h"
 #include "textio/ChannelSet.h"
 #include "textio/Console.h"
 

@@ -6,38 +6,16 @@
 #include <random>
 #include <string>
 
-#include "tests/unit/NumberTextReference.h"
+#include "tests/unit/NumberTextCheck.h"
 #include "textio/NumberText.h"
 
 namespace dialsort {
 namespace {
 
-// Counts the values whose text differs from the reference or is out of shape,
-// reporting the first few.
-class SweepCheck {
- public:
-  void Check(float value) {
-    const NumberChars chars = FormatNumber(value);
-    const std::string_view text = chars.View();
-    const std::string expected = reference::ReferenceNumberText(value);
-    const std::string shape = reference::ShapeProblem(text);
-    if ((text != expected || !shape.empty()) && ++failures_ <= 10) {
-      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(value) << ": got \""
-                    << text << "\", expected \"" << expected << "\" " << shape;
-    }
-    ++checked_;
-  }
-
-  int Failures() const { return failures_; }
-  long Checked() const { return checked_; }
-
- private:
-  int failures_ = 0;
-  long checked_ = 0;
-};
+using testing::NumberTextCheck;
 
 TEST(NumberTextSweep, WholeNumbersUpToTenMillionAreTheirDigits) {
-  SweepCheck check;
+  NumberTextCheck check;
   for (std::uint32_t whole = 0; whole <= 10'000'000; ++whole) {
     const auto value = static_cast<float>(whole);
     check.Check(value);
@@ -54,7 +32,7 @@ TEST(NumberTextSweep, WholeNumbersUpToTenMillionAreTheirDigits) {
 // From 10^7 to 2^24 every whole number is a single with eight digits, so each
 // 8th digit, a 5 included, meets every seventh digit.
 TEST(NumberTextSweep, EightDigitWholeNumbers) {
-  SweepCheck check;
+  NumberTextCheck check;
   for (std::uint32_t whole = 10'000'000; whole <= 16'777'216; ++whole) {
     check.Check(static_cast<float>(whole));
   }
@@ -67,7 +45,7 @@ TEST(NumberTextSweep, RandomFiniteBitPatterns) {
   std::cout << "random single bit patterns: seed " << kSeed << ", " << kCount << " values\n";
   ::testing::Test::RecordProperty("seed", std::to_string(kSeed));
   std::mt19937 random(kSeed);
-  SweepCheck check;
+  NumberTextCheck check;
   while (check.Checked() < kCount) {
     const std::uint32_t bits = random();
     if ((bits & 0x7F800000) != 0x7F800000) {  // finite only, both signs

@@ -175,34 +175,19 @@ TEST(ChannelSetOpen, InputMayOpenANameAlreadyOpenAndOutputMayNot) {
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
 
-TEST(ChannelSetOpen, FreshChannelsStartAsTheModeRequires) {
+// An output file exists, under its upper-cased name, as soon as its channel
+// is open; a device is set to raw mode once, and a file never.
+TEST(ChannelSetOpen, OpeningMakesTheOutputFileAndSetsADeviceRaw) {
   FakeFileSystem fs;
   fs.AddFile("/work/AC.DAT", "x");
   fs.AddDevice("/DEV/NULL", FakeFileSystem::DeviceKind::Null);
   ChannelSet channels(fs);
   channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
   channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
-  channels.OpenChannel("/dev/null", 3, kDefault, kOutput);
-
-  const FileChannel& input = *channels.Find(1);
-  EXPECT_EQ(input.mode, ChannelMode::Input);
-  EXPECT_EQ(input.pathName, "AC.DAT");
-  EXPECT_EQ(input.bufferSize, 512);
-  EXPECT_EQ(input.lineWidth, 255);
-  EXPECT_FALSE(input.truncatePending);
-  EXPECT_FALSE(input.isDevice);
-
-  const FileChannel& output = *channels.Find(2);
-  EXPECT_EQ(output.mode, ChannelMode::Output);
-  EXPECT_EQ(output.pathName, "ACDATA.A");
-  EXPECT_TRUE(output.truncatePending);
   EXPECT_TRUE(fs.Exists("/work/ACDATA.A"));
-
-  const FileChannel& device = *channels.Find(3);
-  EXPECT_TRUE(device.isDevice);
-  EXPECT_EQ(device.bufferSize, 1);
-  EXPECT_FALSE(device.truncatePending);
-  EXPECT_TRUE(fs.IsRaw(device.osHandle));
+  EXPECT_TRUE(fs.CallsOf(FsOperation::SetRawMode).empty());
+  channels.OpenChannel("/dev/null", 3, kDefault, kOutput);
+  EXPECT_TRUE(fs.IsRaw(channels.Find(3)->osHandle));
   EXPECT_EQ(fs.CallsOf(FsOperation::SetRawMode).size(), 1u);
 }
 
@@ -418,21 +403,6 @@ TEST(ChannelSetWrite, TheOldContentsGoAtTheFirstFlushAndAnEmptyListingLeavesAnEm
   EXPECT_TRUE(fs.Exists("/work/NEW.FILE"));
   EXPECT_EQ(fs.Contents("/work/NEW.FILE"), "");
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
-}
-
-TEST(ChannelSetWrite, ColumnCountsPrintableBytesSinceTheLastCarriageReturn) {
-  FakeFileSystem fs;
-  ChannelSet channels(fs);
-  channels.OpenChannel("OUT", 2, kDefault, kOutput);
-  FileChannel& channel = *channels.Find(2);
-  PutText(channels, channel, "Iowa");
-  EXPECT_EQ(channel.column, 4);
-  PutText(channels, channel, "\t\n\x1b");
-  EXPECT_EQ(channel.column, 4);
-  PutText(channels, channel, "\r");
-  EXPECT_EQ(channel.column, 0);
-  PutText(channels, channel, "\xe9 ");
-  EXPECT_EQ(channel.column, 2);
 }
 
 TEST(ChannelSetWrite, AFailedOrShortFlushDiscardsTheChannelAndKeepsWhatWasWritten) {

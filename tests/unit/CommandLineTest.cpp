@@ -19,7 +19,7 @@ std::string Words(const std::vector<const char*>& arguments) {
 }
 
 TEST(CommandLine, WhatTheArgumentsAskFor) {
-  struct Case {
+  struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of a few cases
     std::vector<const char*> arguments;
     Command command;
     std::vector<std::string_view> directories;

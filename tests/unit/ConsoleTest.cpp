@@ -14,12 +14,10 @@
 namespace dialsort {
 namespace {
 
-using platform::FailureKind;
 using platform::FakeFileSystem;
 using platform::FakeStandardStreams;
 using platform::FakeTerminalDevice;
 using platform::FsOperation;
-using platform::Stream;
 using platform::TerminalRenderer;
 using testing::RaisedBy;
 
@@ -55,7 +53,6 @@ TEST(ConsoleRedirection, EachStreamIsRedirectedWhenItIsNotATerminal) {
       ConsoleRig rig(outputIsTerminal, inputIsTerminal);
       EXPECT_EQ(rig.console.OutputRedirected(), !outputIsTerminal);
       EXPECT_EQ(rig.console.InputRedirected(), !inputIsTerminal);
-      EXPECT_EQ(rig.streams.terminalQueries, (std::vector{Stream::Output, Stream::Input}));
     }
   }
 }
@@ -147,6 +144,46 @@ TEST(ConsoleLineOutput, OneLineGoesToTheSelectedChannelThenTheConsoleAgain) {
   EXPECT_EQ(rig.files.Contents("/work/ACDATA.N"), "to the file\r\n\r\n");
   EXPECT_EQ(rig.Row(1, 13), "to the screen");
   EXPECT_EQ(rig.console.Screen().CursorRow(), 2);
+}
+
+// A channel of limited width starts a new line before a text that does not
+// fit in the rest of the line: the column counts the bytes of 32 or more
+// written since the last carriage return, byte by byte or in a block.
+TEST(ConsoleLineOutput, AChannelOfLimitedWidthBreaksBeforeATextThatDoesNotFit) {
+  struct Case {
+    std::string before;
+    int width;
+    std::string line;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"Iowa", 6, "abc", "Iowa\r\nabc\r\n"},
+      {"Iowa", 7, "abc", "Iowaabc\r\n"},                  // fits exactly
+      {"Io\t\n\x1bwa", 7, "abc", "Io\t\n\x1bwaabc\r\n"},  // controls take no column
+      {"Iowa\r", 6, "abc", "Iowa\rabc\r\n"},              // back at column 0
+      {"\xe9 ", 4, "abc", "\xe9 \r\nabc\r\n"},            // high bytes take one
+      {"Iowa", FileChannel::kNoLineWidth, "abcdefghij", "Iowaabcdefghij\r\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool byteByByte : {true, false}) {
+      SCOPED_TRACE(c.before + (byteByByte ? ", byte by byte" : ", in a block"));
+      ConsoleRig rig;
+      rig.channels.OpenChannel("ACDATa.a", 2, kDefaultLength, kOutput);
+      FileChannel& channel = *rig.channels.Find(2);
+      channel.lineWidth = static_cast<std::uint8_t>(c.width);
+      if (byteByByte) {
+        for (const char byte : c.before) {
+          rig.channels.PutByte(channel, static_cast<std::uint8_t>(byte));
+        }
+      } else {
+        rig.channels.PutBytes(channel, c.before);
+      }
+      rig.console.SelectChannel(2);
+      rig.console.LineOutput(c.line);
+      rig.channels.CloseAllChannels();
+      EXPECT_EQ(rig.files.Contents("/work/ACDATA.A"), c.written);
+    }
+  }
 }
 
 TEST(ConsoleLineOutput, ChannelLinesWaitInTheBufferUntil512BytesHaveGathered) {

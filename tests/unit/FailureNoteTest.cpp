@@ -13,6 +13,7 @@
 #include "errors/RuntimeError.h"
 #include "fakes/FakeFileSystem.h"
 #include "frame/DataFileServices.h"
+#include "frame/ServiceSet.h"
 #include "tests/unit/Loading.h"
 #include "tests/unit/RaisedError.h"
 
@@ -55,9 +56,9 @@ TEST(RecordOrigins, EachRowKeepsTheLineAndOffsetOfItsNameField) {
     EXPECT_EQ(loading.Origins(rows), c.origins) << c.what;
     // Counted while the file was open; the loading has closed it, so count
     // again with one read statement per field.
-    ChannelSet channels(loading.fileSystem);
-    StringSpace space;
-    FieldReader reader(channels, space);
+    ServiceSet again(loading.fileSystem);
+    ChannelSet& channels = again.channels;
+    FieldReader& reader = again.reader;
     channels.OpenChannel("AC.DAT", 1, -1, 1);
     Text name;
     float code = 0;
@@ -89,7 +90,6 @@ TEST(FailureNote, AFieldWhoseReadRaisesNotesItsStartAndItsBytes) {
     std::string content;
     int error;
     DataPosition start;
-    bool numberField;
     std::string firstBytes;
     std::size_t length;
   };
@@ -98,17 +98,15 @@ TEST(FailureNote, AFieldWhoseReadRaisesNotesItsStartAndItsBytes) {
        "Alabama,205\r\nAlaska,  1E39  \r\n",
        6,
        {2, 20},
-       true,
        "1E39",
        4},
-      {"a type mark that does not fit", "Ohio,40000%\r\n", 13, {1, 5}, true, "40000%", 6},
-      {"a number field that finds the end", "Alabama,205\r\nAlaska", 62, {2, 19}, true, "", 0},
-      {"a name field that finds only blanks", "Alabama,205\r\n   ", 62, {2, 13}, false, "", 0},
+      {"a type mark that does not fit", "Ohio,40000%\r\n", 13, {1, 5}, "40000%", 6},
+      {"a number field that finds the end", "Alabama,205\r\nAlaska", 62, {2, 19}, "", 0},
+      {"a name field that finds only blanks", "Alabama,205\r\n   ", 62, {2, 13}, "", 0},
       {"a field too long for a text",
        std::string(40000, 'x') + ",1\r\n",
        5,
        {1, 0},
-       false,
        std::string(FieldConcerned::kRoom, 'x'),
        32766},
   };
@@ -118,7 +116,6 @@ TEST(FailureNote, AFieldWhoseReadRaisesNotesItsStartAndItsBytes) {
     const FieldConcerned& field = loading.reader.FailedField();
     ASSERT_TRUE(field.Known()) << c.what;
     EXPECT_EQ(field.Start(), c.start) << c.what;
-    EXPECT_EQ(field.NumberField(), c.numberField) << c.what;
     EXPECT_EQ(field.FirstBytes(), c.firstBytes) << c.what;
     EXPECT_EQ(field.Length(), c.length) << c.what;
     EXPECT_FALSE(loading.channels.FailedFile().Known()) << c.what;

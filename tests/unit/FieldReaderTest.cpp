@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/FakeFileSystem.h"
+#include "frame/ServiceSet.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -18,7 +19,7 @@ using testing::RaisedBy;
 struct DataFile {
   explicit DataFile(std::string_view bytes,
                     std::size_t spaceCapacity = StringSpace::kDefaultCapacity)
-      : space(spaceCapacity) {
+      : services(fileSystem, spaceCapacity) {
     fileSystem.AddFile("/work/AC.DAT", bytes);
     channels.OpenChannel("AC.DAT", 1, -1, 1);
   }
@@ -51,9 +52,10 @@ struct DataFile {
   }
 
   platform::FakeFileSystem fileSystem;
-  ChannelSet channels{fileSystem};
-  StringSpace space;
-  FieldReader reader{channels, space};
+  ServiceSet services;
+  ChannelSet& channels = services.channels;
+  StringSpace& space = services.space;
+  FieldReader& reader = services.reader;
 };
 
 // A text field's expected value, or a number field's.

@@ -14,6 +14,7 @@
 
 #include "app/CallSites.h"
 #include "errors/RuntimeError.h"
+#include "tests/unit/GapScheduleReference.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -187,40 +188,11 @@ std::uint32_t NextRandom(std::uint32_t& state) {
   return state >> 8;
 }
 
-// A double rounded to the nearest whole number, an exact half to the even
-// one, whatever the rounding mode: std::round takes halves away from zero, and
-// halving first puts a tie's even neighbour where std::round lands.
-double NearestEven(double value) {
-  const bool tie = std::fabs(value - std::trunc(value)) == 0.5;
-  return tie ? 2.0 * std::round(value / 2.0) : std::round(value);
-}
-
-// The gap of each pass for a count of 2 or more, from the sort's definition:
-// the scale, a double, starts at count / 2 (whole numbers, truncated) and is
-// divided by the ratio 1.2599211 while above 2; each pass multiplies it by
-// the ratio and divides the count by it rounded to nearest even, truncating;
-// the passes go on while the last gap is above 1.
-std::vector<std::int64_t> ReferenceGaps(int count) {
-  constexpr double kRatio = 1.2599211;
-  double scale = static_cast<double>(count / 2);
-  while (scale > 2.0) {
-    scale = scale / kRatio;
-  }
-  std::vector<std::int64_t> gaps;
-  for (std::int64_t gap = 2; gap > 1;) {
-    scale = scale * kRatio;
-    const auto divisor = static_cast<std::int64_t>(NearestEven(scale));
-    gap = count / divisor;
-    gaps.push_back(gap);
-  }
-  return gaps;
-}
-
 // The passes written out plainly on a list of keys: each pass with gap g
 // compares positions 1 + i and g + i for i = 0 to count - g, and exchanges
 // them when the lower one's key is greater.
 std::vector<int> ReferencePasses(std::vector<int> keys, int count) {
-  for (const std::int64_t gap : ReferenceGaps(count)) {
+  for (const std::int64_t gap : testing::DeriveSchedule(count).gaps) {
     for (std::int64_t i = 0; i <= count - gap; ++i) {
       if (keys[1 + i] > keys[gap + i]) {
         std::swap(keys[1 + i], keys[gap + i]);
@@ -228,21 +200,6 @@ std::vector<int> ReferencePasses(std::vector<int> keys, int count) {
     }
   }
   return keys;
-}
-
-// The reference's schedule against the worked sequences of the sort.
-TEST(GapExchangeSort, ReferenceScheduleGivesTheWorkedSequences) {
-  EXPECT_EQ(ReferenceGaps(2), (std::vector<std::int64_t>{2, 1}));
-  EXPECT_EQ(ReferenceGaps(4), (std::vector<std::int64_t>{1}));
-  EXPECT_EQ(ReferenceGaps(8), (std::vector<std::int64_t>{2, 2, 2, 1}));
-  EXPECT_EQ(ReferenceGaps(22), (std::vector<std::int64_t>{11, 7, 7, 5, 4, 3, 2, 2, 1}));
-  EXPECT_EQ(ReferenceGaps(100),
-            (std::vector<std::int64_t>{50, 33, 25, 20, 16, 12, 10, 8, 6, 5, 4, 3, 2, 2, 1}));
-  std::int64_t comparisons = 0;
-  for (const std::int64_t gap : ReferenceGaps(999)) {
-    comparisons += 999 - gap + 1;
-  }
-  EXPECT_EQ(comparisons, 22954);
 }
 
 std::string NameOf(int key) {

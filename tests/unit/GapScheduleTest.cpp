@@ -10,15 +10,18 @@
 #include <vector>
 
 #include "errors/RuntimeError.h"
+#include "tests/unit/GapScheduleReference.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
 namespace {
 
+using testing::DeriveSchedule;
 using testing::RaisedBy;
+using testing::ReferenceSchedule;
 
 struct Passes {
-  std::vector<std::int32_t> divisors;
+  std::vector<std::int64_t> divisors;
   std::vector<std::int64_t> gaps;
   std::int64_t comparisons = 0;
 };
@@ -79,13 +82,14 @@ TEST(GapSchedule, ScaleWithoutA32BitValueRaisesOverflow) {
 }
 
 // The worked sequences: per count the divisions of the initial scale, the scale
-// they leave (to ten decimals), and per pass the divisor and the gap.
+// they leave (to ten decimals), and per pass the divisor and the gap. The
+// schedule derived from the definition must give them, and so must the sort's.
 TEST(GapSchedule, WorkedSequences) {
   struct Worked {
-    float count;
+    int count;
     int divisions;
     double scale;
-    std::vector<std::int32_t> divisors;
+    std::vector<std::int64_t> divisors;
     std::vector<std::int64_t> gaps;
     std::int64_t comparisons;
   };
@@ -121,13 +125,31 @@ TEST(GapSchedule, WorkedSequences) {
   };
   for (const Worked& w : kWorked) {
     SCOPED_TRACE(w.count);
-    const GapSchedule schedule(w.count);
-    EXPECT_EQ(schedule.InitialDivisions(), w.divisions);
-    EXPECT_NEAR(schedule.InitialScale(), w.scale, 5e-11);
-    const Passes passes = AllPasses(w.count);
+    const ReferenceSchedule reference = DeriveSchedule(w.count);
+    EXPECT_EQ(reference.initialDivisions, w.divisions);
+    EXPECT_NEAR(reference.initialScale, w.scale, 5e-11);
+    EXPECT_EQ(reference.divisors, w.divisors);
+    EXPECT_EQ(reference.gaps, w.gaps);
+    EXPECT_EQ(reference.comparisons, w.comparisons);
+    const Passes passes = AllPasses(static_cast<float>(w.count));
     EXPECT_EQ(passes.divisors, w.divisors);
     EXPECT_EQ(passes.gaps, w.gaps);
     EXPECT_EQ(passes.comparisons, w.comparisons);
+  }
+}
+
+// Every count of the table, against the schedule derived from the definition,
+// in which every step starts from a double. The x87 of 32-bit x86 would
+// otherwise carry the scale from one step to the next with its wider
+// significand; this tells in the 32-bit x86 run of the cross-architecture
+// check, as elsewhere doubles are held as doubles anyway.
+TEST(GapSchedule, EveryTableCountMakesThePassesOfTheDefinition) {
+  for (int count = 2; count <= 1000; ++count) {
+    const ReferenceSchedule reference = DeriveSchedule(count);
+    const Passes passes = AllPasses(static_cast<float>(count));
+    ASSERT_EQ(passes.divisors, reference.divisors) << count;
+    ASSERT_EQ(passes.gaps, reference.gaps) << count;
+    ASSERT_EQ(passes.comparisons, reference.comparisons) << count;
   }
 }
 
@@ -157,47 +179,12 @@ TEST(GapSchedule, EveryTableCountEndsWithOneGapOnePassAndFewDistanceOnePasses) {
   }
 }
 
-// Every division of the initial scale starts from a double, whatever the
-// floating-point unit keeps in its registers. The x87 of 32-bit x86 would
-// otherwise carry the scale from one division to the next with its wider
-// significand, and the scale would end elsewhere for most counts; the
-// reference here stores each step. Where doubles are held as doubles anyway
-// (x86-64, aarch64, s390x) both sides agree by themselves: this test tells
-// only in the 32-bit x86 run of the cross-architecture check.
-TEST(GapSchedule, EachDivisionOfTheScaleStartsFromADouble) {
-  for (int count = 2; count <= 1000; ++count) {
-    volatile double scale = count / 2;
-    while (scale > 2.0) {
-      scale = scale / GapSchedule::kGapRatio;
-    }
-    const double expected = scale;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(GapSchedule(static_cast<float>(count)).InitialScale()),
-              std::bit_cast<std::uint64_t>(expected))
-        << count;
-  }
-}
-
-// The schedule's formula written out on its own, in the program's defined
-// arithmetic: each division and product with a 64-bit significand, rounded to
-// a double when stored. The ratio is the parameter.
-std::vector<std::int64_t> ExtendedGaps(int count, double ratio) {
-  double scale = count / 2;
-  while (scale > 2) {
-    scale = static_cast<double>(static_cast<long double>(scale) / ratio);
-  }
-  std::vector<std::int64_t> gaps;
-  std::int64_t gap = 2;
-  while (gap > 1) {
-    scale = static_cast<double>(static_cast<long double>(scale) * ratio);
-    gap = count / std::llrint(scale);
-    gaps.push_back(gap);
-  }
-  return gaps;
-}
-
+// The sort's gaps against the definition's in the program's defined
+// arithmetic, with the ratio as the parameter: the first count whose gaps
+// differ, or 0.
 int FirstCountWithOtherGaps(double ratio) {
   for (int count = 2; count <= 1000; ++count) {
-    if (ExtendedGaps(count, ratio) != AllPasses(static_cast<float>(count)).gaps) {
+    if (DeriveSchedule(count, ratio, true).gaps != AllPasses(static_cast<float>(count)).gaps) {
       return count;
     }
   }

@@ -11,6 +11,7 @@
 #include "app/RecordTable.h"
 #include "fakes/FakeFileSystem.h"
 #include "frame/DataFileServices.h"
+#include "frame/ServiceSet.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort::testing {
@@ -26,7 +27,7 @@ struct Record {
 struct Loading {
   explicit Loading(std::optional<std::string_view> content,
                    std::size_t spaceCapacity = StringSpace::kDefaultCapacity)
-      : space(spaceCapacity) {
+      : services(fileSystem, spaceCapacity) {
     if (content) {
       fileSystem.AddFile("/work/AC.DAT", *content);
     }
@@ -54,11 +55,11 @@ struct Loading {
   }
 
   platform::FakeFileSystem fileSystem;
-  ChannelSet channels{fileSystem};
-  StringSpace space;
-  FieldReader reader{channels, space};
-  CallTracker calls;
-  DataFileServices io{space, channels, reader, calls};
+  ServiceSet services;
+  ChannelSet& channels = services.channels;
+  FieldReader& reader = services.reader;
+  CallTracker& calls = services.calls;
+  DataFileServices io{services};
   std::unique_ptr<RecordTable> table = std::make_unique<RecordTable>();
 };
 

@@ -2,7 +2,8 @@
 // (NumberGrammarReference.h) that follows the grammar's rules with whole
 // numbers of any size: every field must give the same value bits or raise
 // the same error, every operation the same bits. The fast decimal scan must
-// give the full scan's result wherever it does not decline.
+// give the full scan's result wherever it does not decline. The grammar's
+// worked cases are held against both in NumberGrammarTest.cpp.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -42,76 +43,6 @@ std::string Describe(const FieldOutcome& outcome) {
   }
   return std::to_string(std::bit_cast<float>(outcome.singleBits)) + " (bits " +
          std::to_string(outcome.singleBits) + ")";
-}
-
-FieldOutcome Gives(float value) {
-  return {std::bit_cast<std::uint32_t>(value), 0};
-}
-FieldOutcome Raises(ErrorNumber number) {
-  return {0, static_cast<int>(number)};
-}
-
-// The worked examples of the grammar: the reference must give each one's
-// stated outcome, and the program the reference's.
-TEST(NumberGrammarAgreement, WorkedExamplesGiveTheirOutcomeInBoth) {
-  struct Example {
-    std::string field;
-    FieldOutcome outcome;
-  };
-  const Example kExamples[] = {
-      {"205", Gives(205)},
-      {"+205", Gives(205)},
-      {"0205", Gives(205)},
-      {"205.0", Gives(205)},
-      {"2.05E2", Gives(205)},
-      {"2.05e+2", Gives(205)},
-      {"20500D-2", Gives(205)},
-      {"205!", Gives(205)},
-      {"205#", Gives(205)},
-      {"205%", Gives(205)},
-      {"2\t05", Gives(205)},
-      {"205-1", Gives(205)},
-      {"abc", Gives(0)},
-      {"", Gives(0)},
-      {"-", Gives(0)},
-      {"E5", Gives(0)},
-      {"-0", Gives(0)},
-      {"-0.0", Gives(0)},
-      {".5", Gives(0.5f)},
-      {"1.5.3", Gives(1.5f)},
-      {"1E", Gives(1)},
-      {"12345678901234567891", Gives(static_cast<float>(12345678901234567890.0))},
-      {"&HFF", Gives(255)},
-      {"&hff", Gives(255)},
-      {"&17", Gives(15)},
-      {"&O17", Gives(15)},
-      {"&HFFFF", Gives(-1)},
-      {"&HFFFF%", Gives(-1)},
-      {"&HFFFF&", Gives(65535)},
-      {"&H10000", Gives(65536)},
-      {"&H10000%", Raises(ErrorNumber::TypeMismatch)},
-      {"&H-1", Gives(-1)},
-      {"&HFFFFFFFF", Gives(-1)},
-      {"&HFFFFFFFF&", Raises(ErrorNumber::TypeMismatch)},
-      {"40000%", Raises(ErrorNumber::TypeMismatch)},
-      {"1.5%", Raises(ErrorNumber::TypeMismatch)},
-      {"40000&", Gives(40000)},
-      {"1.5&", Raises(ErrorNumber::TypeMismatch)},
-      {"1E39", Raises(ErrorNumber::Overflow)},
-      {"1E400", Raises(ErrorNumber::Overflow)},
-      {"1E99999", Raises(ErrorNumber::Overflow)},
-      {"1E-50", Gives(0)},
-      {"1E-400", Gives(0)},
-      {"1E-99999", Gives(0)},
-  };
-  for (const Example& example : kExamples) {
-    const FieldOutcome expected = reference::NumberField(example.field);
-    EXPECT_EQ(expected, example.outcome)
-        << "reference, field \"" << example.field << "\": " << Describe(expected);
-    const FieldOutcome actual = ProductOutcome(example.field);
-    EXPECT_EQ(actual, expected) << "field \"" << example.field << "\": " << Describe(actual)
-                                << ", reference " << Describe(expected);
-  }
 }
 
 // Fields built from the pieces the grammar tells apart, with each piece's

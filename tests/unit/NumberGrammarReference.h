@@ -247,14 +247,15 @@ inline const Dyadic& StoredPowerOfTen(int power) {
       for (int d = 1; d <= 7; ++d) {
         const int magnitude = d * unit;
         const Natural exact = Natural::Power(10, magnitude);
-        table[static_cast<std::size_t>(449 + magnitude)] = RoundToBits({exact, 0}, kExtendedBits);
-        table[static_cast<std::size_t>(449 - magnitude)] =
-            RoundQuotientToBits(Natural(1), exact, kExtendedBits);
+        const auto offset = static_cast<std::size_t>(magnitude);
+        table[449 + offset] = RoundToBits({exact, 0}, kExtendedBits);
+        table[449 - offset] = RoundQuotientToBits(Natural(1), exact, kExtendedBits);
       }
     }
     return table;
   }();
-  return stored[static_cast<std::size_t>(449 + power)];
+  const int index = 449 + power;
+  return stored[static_cast<std::size_t>(index)];
 }
 
 // The binary formats the value goes through after the extended one.
@@ -285,7 +286,8 @@ inline std::uint64_t EncodeBits(const Dyadic& rounded, const BinaryFormat& forma
   if (value.whole.BitLength() < format.bits) {
     return sign | significand;  // subnormal: exponent field 0
   }
-  const auto field = static_cast<std::uint64_t>(value.twos + format.bits - 1 + format.bias);
+  const int exponent = value.twos + format.bits - 1 + format.bias;
+  const auto field = static_cast<std::uint64_t>(exponent);
   const std::uint64_t leading = std::uint64_t{1} << (format.bits - 1);
   return sign | field << (format.bits - 1) | (significand - leading);
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "tests/unit/NumberGrammarReference.h"
 #include "tests/unit/RaisedError.h"
 
 namespace dialsort {
@@ -14,6 +15,10 @@ namespace {
 
 using testing::RaisedBy;
 
+// The worked cases of the grammar, each held against both the program and
+// the exact reference (NumberGrammarReference.h), which evaluates a field
+// from the grammar's rules on its own: a case that only one of them gets
+// right is a fault in that one.
 struct ValueCase {
   std::string field;
   float value;
@@ -22,9 +27,12 @@ struct ValueCase {
 // Compares the bits, so that +0 and -0 differ.
 void ExpectValues(const std::vector<ValueCase>& cases) {
   for (const ValueCase& c : cases) {
+    const auto bits = std::bit_cast<std::uint32_t>(c.value);
     const float parsed = ParseNumberField(c.field);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed), std::bit_cast<std::uint32_t>(c.value))
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed), bits)
         << "field \"" << c.field << "\" gave " << parsed << ", expected " << c.value;
+    EXPECT_EQ(reference::NumberField(c.field), (reference::FieldOutcome{bits, 0}))
+        << "reference, field \"" << c.field << "\"";
   }
 }
 
@@ -37,6 +45,8 @@ void ExpectErrors(const std::vector<ErrorCase>& cases) {
   for (const ErrorCase& c : cases) {
     EXPECT_EQ(RaisedBy([&] { ParseNumberField(c.field); }), c.error)
         << "field \"" << c.field << "\"";
+    EXPECT_EQ(reference::NumberField(c.field), reference::Raised(static_cast<int>(c.error)))
+        << "reference, field \"" << c.field << "\"";
   }
 }
 
@@ -99,7 +109,7 @@ TEST(NumberGrammar, WholeNumbersReadExactlyAndAsWithAPoint) {
     const int digits = 1 + i % 16;
     std::string field = std::to_string(state >> 4).substr(0, static_cast<std::size_t>(digits));
     if (i % 3 == 0) {
-      field = "-" + field;
+      field.insert(0, "-");
     }
     const float whole = ParseNumberField(field);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(whole),

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/unit/FloatNeighbours.h"
+#include "tests/unit/NumberTextCheck.h"
 #include "tests/unit/NumberTextReference.h"
 
 namespace dialsort {
@@ -21,20 +22,13 @@ std::string TextOf(float value) {
   return std::string(FormatNumber(value).View());
 }
 
-// Compares a run of values with the reference and reports the first few that
-// differ or are out of shape.
+// Compares a run of values with the reference.
 void ExpectSameAsReference(const std::vector<float>& values) {
-  int failures = 0;
+  testing::NumberTextCheck check;
   for (const float value : values) {
-    const std::string text = TextOf(value);
-    const std::string expected = reference::ReferenceNumberText(value);
-    const std::string shape = reference::ShapeProblem(text);
-    if ((text != expected || !shape.empty()) && ++failures <= 10) {
-      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(value) << " (" << value
-                    << "): got \"" << text << "\", expected \"" << expected << "\" " << shape;
-    }
+    check.Check(value);
   }
-  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(check.Failures(), 0);
 }
 
 // The value, its six neighbours and their negatives.

@@ -56,10 +56,10 @@ ReportedFailure Failure(int number, CallSite site, std::string_view file = {}) {
   return failure;
 }
 
-ReportedFailure FieldFailure(int number, CallSite site, std::uint32_t line, bool numberField,
-                             std::string_view bytes, std::size_t length = 0) {
+ReportedFailure FieldFailure(int number, CallSite site, std::uint32_t line, std::string_view bytes,
+                             std::size_t length = 0) {
   ReportedFailure failure = Failure(number, site);
-  failure.detail.field.Note({line, 100}, numberField, length != 0 ? length : bytes.size(), bytes);
+  failure.detail.field.Note({line, 100}, length != 0 ? length : bytes.size(), bytes);
   return failure;
 }
 
@@ -74,20 +74,20 @@ TEST(ReportExplanation, EveryReportOfTheProgramHasItsLine) {
   const Case cases[] = {
       {Failure(5, fill),
        R"(dialsort: AC.DAT line 2: state name "District Of Columbia" is 20 bytes; a listing holds at most 18 (error 5))"},
-      {FieldFailure(5, call_site::kReadStateName, 3, false, std::string(48, 'x'), 32766),
+      {FieldFailure(5, call_site::kReadStateName, 3, std::string(48, 'x'), 32766),
        "dialsort: AC.DAT line 3: a field longer than 32766 bytes is too long for a text (error "
        "5)"},
-      {FieldFailure(6, call_site::kReadAreaCode, 12, true, "1E39"),
+      {FieldFailure(6, call_site::kReadAreaCode, 12, "1E39"),
        R"(dialsort: AC.DAT line 12: number "1E39" is too large for a single-precision value (error 6))"},
       {Failure(7, call_site::kOpenListing, "/work/ACDATA.A"),
        "dialsort: ACDATA.A: no memory left for the file's buffer (error 7)"},
       {Failure(7, call_site::kShowLine), "dialsort: no memory left (error 7)"},
       {Failure(9, call_site::kReadStateName), "dialsort: AC.DAT: more than 1000 records (error 9)"},
-      {FieldFailure(13, call_site::kReadAreaCode, 7, true, "  1.5% "),
+      {FieldFailure(13, call_site::kReadAreaCode, 7, "  1.5% "),
        R"(dialsort: AC.DAT line 7: number "  1.5% " does not fit its type mark: % takes a whole number from -32768 to 32767 (error 13))"},
-      {FieldFailure(13, call_site::kReadAreaCode, 8, true, "&HFFFFFFFF&"),
+      {FieldFailure(13, call_site::kReadAreaCode, 8, "&HFFFFFFFF&"),
        R"(dialsort: AC.DAT line 8: number "&HFFFFFFFF&" does not fit its type mark: & takes a whole number from -2147483648 to 2147483647 (error 13))"},
-      {FieldFailure(14, call_site::kReadStateName, 4, false, "x", 30000),
+      {FieldFailure(14, call_site::kReadStateName, 4, "x", 30000),
        "dialsort: AC.DAT line 4: the text space of 65536 bytes has no room left for this field "
        "(the names before it fill it) (error 14)"},
       {Failure(14, call_site::kCodeLineEntries[2].joinName),
@@ -109,7 +109,7 @@ TEST(ReportExplanation, EveryReportOfTheProgramHasItsLine) {
        "dialsort: ACDATA.A: disk full (error 61)"},
       {Failure(62, call_site::kReadAreaCode),
        "dialsort: AC.DAT line 342: the data end inside a record (error 62)"},
-      {FieldFailure(62, call_site::kReadStateName, 5, false, ""),
+      {FieldFailure(62, call_site::kReadStateName, 5, ""),
        "dialsort: AC.DAT line 5: the data end inside a record (error 62)"},
       {Failure(64, call_site::kOpenDataFile, "AC.DAT"),
        "dialsort: AC.DAT: not a valid file name (error 64)"},
@@ -134,7 +134,7 @@ TEST(ReportExplanation, EveryReportOfTheProgramHasItsLine) {
        "links loop) (error 76)"},
       // A read that fails inside a field concerns the file, not the field.
       {[] {
-         ReportedFailure failure = FieldFailure(75, call_site::kReadStateName, 9, false, "Ohi");
+         ReportedFailure failure = FieldFailure(75, call_site::kReadStateName, 9, "Ohi");
          failure.detail.file.Name("/work/AC.DAT");
          return failure;
        }(),

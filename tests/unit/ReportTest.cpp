@@ -41,7 +41,7 @@ TEST(Report, EveryReportFitsItsFixedRoom) {
   for (unsigned value = 1; value <= 0xFFFF; ++value) {
     const auto reported = static_cast<std::uint16_t>(value);
     const std::string_view text = LookupMessage(reported);
-    const FixedText formatted = FormatReport(reported, {0xFFFF, 0xFFFF});
+    const ReportBytes formatted = FormatReport(reported, {0xFFFF, 0xFFFF});
     const std::string_view report = formatted.View();
     ASSERT_TRUE(report.starts_with("\r\n" + std::string(text))) << std::hex << value;
     ASSERT_TRUE(report.ends_with(value < 0x9800 ? "FFFF:FFFF\r\n" : "\r\n")) << std::hex << value;

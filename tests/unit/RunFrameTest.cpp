@@ -213,15 +213,13 @@ TEST(RunFrame, EachReportIsExplainedOnStandardErrorUnlessItSharesRedirectedOutpu
   }
 }
 
-// The program's data outlives a failure for its explanation and is given
-// up at the end of the run, so a run after it starts from an empty table.
+// The program's data outlive a failure for its explanation and belong to
+// their run: a run after a failed one starts from an empty table.
 TEST(RunFrame, ARunAfterAFailedOneStartsFromAnEmptyTable) {
   InProcessRun failed(
       "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\nOhio,216\r\n");
   failed.Start();
   ASSERT_EQ(failed.status, 5);
-  EXPECT_TRUE(RunData().table.stateName[4].Empty());
-  EXPECT_EQ(RunData().table.entryCount, 0);
   InProcessRun worked(kWorkedRun);
   worked.Start();
   EXPECT_EQ(worked.status, 0);

@@ -13,7 +13,6 @@
 namespace dialsort {
 namespace {
 
-using platform::CellPosition;
 using platform::Cp437Glyph;
 using platform::Cp437Utf8;
 using platform::DecodeUtf8;

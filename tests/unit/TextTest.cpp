@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "errors/RuntimeError.h"
 #include "tests/unit/RaisedError.h"
@@ -38,6 +39,7 @@ TEST(Text, StringSpaceBoundsLiveBytesAndTakesThemBack) {
   StringSpace space(1000 * 18 + 100);
   {
     std::vector<Text> names;
+    names.reserve(1000);
     for (int row = 0; row < 1000; ++row) {
       names.emplace_back(space, std::string(18, 'n'));
     }
@@ -52,7 +54,7 @@ TEST(Text, StringSpaceBoundsLiveBytesAndTakesThemBack) {
 
 TEST(Text, OrderIsByUnsignedBytesThenLength) {
   StringSpace space;
-  auto t = [&](std::string bytes) { return Text(space, bytes); };
+  auto t = [&](std::string_view bytes) { return Text(space, bytes); };
   EXPECT_TRUE(TextGreater(t("Newark"), t("New York")));
   EXPECT_TRUE(TextGreater(t("Iowa"), t("IOWA")));
   EXPECT_TRUE(TextGreater(t("Ohio "), t("Ohio")));
