@@ -93,7 +93,9 @@ class FieldReader::Collected {
 
   StringSpace& space_;
   FieldConcerned& failureNote_;
-  std::array<char, kBufferSize> buffer_{};
+  // Only the first used_ bytes are ever read, so the room is not cleared
+  // for every field.
+  std::array<char, kBufferSize> buffer_;
   std::size_t used_ = 0;
   std::size_t total_ = 0;
   Text growing_;
