@@ -6,6 +6,7 @@
 #include "app/CallSites.h"
 #include "app/GapSchedule.h"
 #include "errors/RuntimeError.h"
+#include "textio/TextOrderKey.h"
 
 namespace dialsort {
 namespace {
@@ -13,15 +14,25 @@ namespace {
 // The lower row of each compared pair is this offset plus the pass index.
 constexpr std::int64_t kBaseOffset = 1;
 
-bool KeyGreater(const RecordTable& table, SortKey key, std::int64_t lower, std::int64_t upper) {
-  if (key == SortKey::StateName) {
-    return TextGreater(table.stateName[lower], table.stateName[upper]);
+// The passes of the schedule, each comparing its pairs in increasing row
+// order and exchanging a pair at once when the lower row's key is greater.
+template <typename LowerGreater, typename Exchange>
+void MakePasses(GapSchedule& schedule, CallTracker& calls, LowerGreater lowerGreater,
+                Exchange exchange) {
+  while (schedule.MorePasses()) {
+    calls.Enter(call_site::kGapDivision);
+    const GapPass pass = schedule.NextPass();
+    for (std::int64_t passIndex = 0; passIndex <= pass.passLimit; ++passIndex) {
+      const std::int64_t lower = kBaseOffset + passIndex;
+      const std::int64_t upper = pass.gapValue + passIndex;
+      if (lowerGreater(lower, upper)) {
+        exchange(lower, upper);
+      }
+    }
   }
-  // Strictly greater as single values: equal codes, 0 and -0 among them, stay.
-  return table.areaCode[lower] > table.areaCode[upper];
 }
 
-void ExchangeRows(RecordTable& table, std::int64_t lower, std::int64_t upper) {
+inline void ExchangeRows(RecordTable& table, std::int64_t lower, std::int64_t upper) {
   using std::swap;
   swap(table.stateName[lower], table.stateName[upper]);
   swap(table.areaCode[lower], table.areaCode[upper]);
@@ -38,17 +49,31 @@ void GapExchangeSort(RecordTable& table, SortKey key, CallTracker& calls) {
   if (schedule.Count() > RecordTable::kLastRow) {
     Raise(ErrorNumber::SubscriptOutOfRange);
   }
-  while (schedule.MorePasses()) {
-    calls.Enter(call_site::kGapDivision);
-    const GapPass pass = schedule.NextPass();
-    for (std::int64_t passIndex = 0; passIndex <= pass.passLimit; ++passIndex) {
-      const std::int64_t lower = kBaseOffset + passIndex;
-      const std::int64_t upper = pass.gapValue + passIndex;
-      if (KeyGreater(table, key, lower, upper)) {
-        ExchangeRows(table, lower, upper);
-      }
-    }
+  if (key == SortKey::AreaCode) {
+    // Strictly greater as single values: equal codes, 0 and -0 among them, stay.
+    MakePasses(
+        schedule, calls,
+        [&](std::int64_t lower, std::int64_t upper) {
+          return table.areaCode[lower] > table.areaCode[upper];
+        },
+        [&](std::int64_t lower, std::int64_t upper) { ExchangeRows(table, lower, upper); });
+    return;
   }
+  // Each name's key is made once, before the first pass; it then moves with
+  // its row.
+  for (std::int64_t row = kBaseOffset; row <= schedule.Count(); ++row) {
+    table.nameKey[row] = TextOrderKey(table.stateName[row].View());
+  }
+  MakePasses(
+      schedule, calls,
+      [&](std::int64_t lower, std::int64_t upper) {
+        return KeyedTextGreater(table.nameKey[lower], table.nameKey[upper], table.stateName[lower],
+                                table.stateName[upper]);
+      },
+      [&](std::int64_t lower, std::int64_t upper) {
+        ExchangeRows(table, lower, upper);
+        std::swap(table.nameKey[lower], table.nameKey[upper]);
+      });
 }
 
 }  // namespace dialsort

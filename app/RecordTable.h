@@ -4,6 +4,7 @@
 
 #include "errors/FailureDetail.h"
 #include "textio/Text.h"
+#include "textio/TextOrderKey.h"
 
 namespace dialsort {
 
@@ -21,6 +22,10 @@ struct RecordTable {
   std::array<Text, kRows> stateName{};
   std::array<float, kRows> areaCode{};
   std::array<RecordOrigin, kRows> origin{};
+  // The sort by name's own key of each row's name: made by that sort from
+  // the names of the rows it sorts before its first pass, and moved with its
+  // row by that sort's exchanges; nothing else reads it.
+  std::array<TextOrderKey, kRows> nameKey{};
   // The number of records read, less one once loading is done.
   float entryCount = 0;
 };

@@ -1,48 +1,52 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: dialsort on the 1000-record AC.DAT, standard output
-# redirected to a file and standard input from /dev/null, against reference_io,
-# which makes the same file I/O (512-byte reads of AC.DAT, listings of the same
-# sizes in 512-byte writes, as many standard-output bytes in as many writes)
-# and nothing else. Prints the mean times and their ratio; never fails on a
-# slow result.
+# Whole-process benchmark: a dialsort program against the C floor
+# (bench/floor.c: the same 512-byte reads, a library sort by name and by
+# code, the same 512-byte listing writes and one write per standard-output
+# line, and nothing else), both run in one directory on the same AC.DAT with
+# standard output to a file and standard input from /dev/null, as alternated
+# pairs (bench/alternated_runs.c). Prints the median of the pairs' ratios;
+# with valgrind installed, also each program's instructions as callgrind
+# counts them for the whole process, the dynamic loader's included. Measures
+# and reports only: never fails on a slow result.
 #
-#   bench/process-benchmark.sh BIN_DIR [RUNS]
+#   bench/process-benchmark.sh DIALSORT [PAIRS [DATA_FILE]]
+#
+# DIALSORT is the program to measure (for the default build, the one that
+# `cmake -S . -B build && cmake --build build` makes); PAIRS defaults to 400;
+# DATA_FILE to tests/fixtures/thousand-records.dat. The floor and the timer
+# are built with ${CC:-gcc} -O2.
 set -eu
-bin_dir=$(cd "${1:?usage: process-benchmark.sh BIN_DIR [RUNS]}" && pwd)
-runs=${2:-300}
+dialsort=$(realpath "${1:?usage: process-benchmark.sh DIALSORT [PAIRS [DATA_FILE]]}")
+pairs=${2:-400}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-
-if ! command -v hyperfine >/dev/null; then
-  echo "hyperfine is not installed (Debian package hyperfine); no whole-process figures"
-  exit 0
-fi
+data=$(realpath "${3:-$source_dir/tests/fixtures/thousand-records.dat}")
+compiler=${CC:-gcc}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$source_dir/tests/fixtures/thousand-records.dat" "$work/AC.DAT"
-cd "$work"
+"$compiler" -O2 -o "$work/floor" "$source_dir/bench/floor.c"
+"$compiler" -O2 -o "$work/alternated_runs" "$source_dir/bench/alternated_runs.c"
+mkdir "$work/run"
+cp "$data" "$work/run/AC.DAT"
+cd "$work/run"
 
-# One run gives the sizes the reference reproduces; dialsort writes each
-# line to standard output in one write.
-"$bin_dir/dialsort" >stdout.bin </dev/null
-size_a=$(stat -c %s ACDATA.A)
-size_n=$(stat -c %s ACDATA.N)
-output_bytes=$(stat -c %s stdout.bin)
-output_writes=$(grep -c $'\r$' stdout.bin)
-echo "AC.DAT $(stat -c %s AC.DAT) bytes; ACDATA.A $size_a, ACDATA.N $size_n bytes;" \
-  "standard output $output_bytes bytes in $output_writes lines"
+echo "data: $data ($(stat -c %s AC.DAT) bytes); program: $dialsort"
+# A short first round of each, so that both start from warm caches.
+"$work/alternated_runs" "$pairs" 20 stdout.bin "$dialsort" "$work/floor" |
+  sed 's/^/whole process, dialsort (A) against the C floor (B), /'
 
-hyperfine -N --warmup 30 --runs "$runs" --output "$work/hyperfine-stdout.bin" \
-  --export-csv "$work/times.csv" \
-  --command-name dialsort "$bin_dir/dialsort" \
-  --command-name reference_io \
-  "$bin_dir/reference_io $size_a $size_n $output_bytes $output_writes"
-
-# times.csv: command,mean,stddev,median,user,system,min,max (seconds).
-awk -F, '
-  $1 == "dialsort" { dialsort = $2; dialsortMedian = $4 }
-  $1 == "reference_io" { reference = $2; referenceMedian = $4 }
-  END {
-    printf "whole process: dialsort %.0f us, reference_io %.0f us (means); ratio %.2f (goal <= 1.3); median ratio %.2f\n",
-      dialsort * 1e6, reference * 1e6, dialsort / reference, dialsortMedian / referenceMedian
-  }' "$work/times.csv"
+if command -v valgrind >/dev/null; then
+  for program in "$dialsort" "$work/floor"; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$program" \
+      >stdout.bin </dev/null 2>"$work/callgrind.log" || true
+    total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/callgrind.log")
+    # What runs outside main: the dynamic loader and the start and end of
+    # the C and C++ runtimes.
+    in_main=$(callgrind_annotate --inclusive=yes "$work/callgrind.out" 2>/dev/null |
+      awk '/:main \[/ { gsub(",", "", $1); if ($1 + 0 > most) most = $1 + 0 } END { print most + 0 }')
+    echo "instructions (callgrind, whole process): $(basename "$program") $total," \
+      "of them outside main $((total - in_main))"
+  done
+else
+  echo "valgrind is not installed: no instruction counts"
+fi

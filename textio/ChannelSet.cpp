@@ -16,8 +16,6 @@ using platform::FileHandle;
 
 namespace {
 
-// A byte 26 ends the data of a disk file.
-constexpr std::uint8_t kEndMark = 26;
 constexpr std::uint8_t kCarriageReturn = 13;
 constexpr std::uint8_t kFirstPrintable = 32;
 
@@ -64,6 +62,45 @@ class HandleUntilKept {
   FileHandle handle_;
   bool kept_ = false;
 };
+// The output column after `bytes`, as PutByte counts it byte by byte: 0
+// after a carriage return, one more (in eight bits) for every byte of 32 or
+// more. Eight bytes at a time: a word without a carriage return only adds
+// its count of bytes of 32 or more.
+std::uint8_t ColumnAfter(std::uint8_t column, std::string_view bytes) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x80 * kEachByte;
+  constexpr std::uint64_t kLowBits = 0x7F * kEachByte;
+  // The high bit of each byte of `word` that is not 0.
+  const auto nonZeroBytes = [&](std::uint64_t word) {
+    return (((word & kLowBits) + kLowBits) | word) & kHighBits;
+  };
+  const auto byteByByte = [&](std::string_view some) {
+    for (const char byte : some) {
+      const auto value = static_cast<std::uint8_t>(byte);
+      if (value == kCarriageReturn) {
+        column = 0;
+      } else if (value >= kFirstPrintable) {
+        ++column;
+      }
+    }
+  };
+  constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+  while (bytes.size() >= kWordBytes) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data(), kWordBytes);
+    if (nonZeroBytes(word ^ (kCarriageReturn * kEachByte)) != kHighBits) {
+      byteByByte(bytes.substr(0, kWordBytes));
+    } else {
+      // Bytes of 32 or more are those with one of the top three bits set;
+      // their high bits, one per byte, summed by the multiplication.
+      const std::uint64_t printable = nonZeroBytes(word & (0xE0 * kEachByte)) >> 7;
+      column = static_cast<std::uint8_t>(column + ((printable * kEachByte) >> 56));
+    }
+    bytes.remove_prefix(kWordBytes);
+  }
+  byteByByte(bytes);
+  return column;
+}
 
 }  // namespace
 
@@ -210,7 +247,7 @@ FileChannel* ChannelSet::Find(int channelNumber) {
   return found == channels_.end() ? nullptr : found->get();
 }
 
-int ChannelSet::NextByte(FileChannel& channel) {
+int ChannelSet::NextByteOtherwise(FileChannel& channel) {
   if (channel.mode != ChannelMode::Input) {
     Raise(ErrorNumber::BadFileMode);
   }
@@ -286,20 +323,7 @@ void ChannelSet::PutBytes(FileChannel& channel, std::string_view bytes) {
     const std::string_view part = bytes.substr(0, room);
     std::memcpy(channel.buffer.data() + channel.position, part.data(), part.size());
     channel.position = static_cast<std::uint16_t>(channel.position + part.size());
-    // The column counts the bytes of 32 or more since the last carriage
-    // return, in eight bits as byte by byte.
-    std::size_t counted = part.rfind(static_cast<char>(kCarriageReturn));
-    if (counted == std::string_view::npos) {
-      counted = 0;
-    } else {
-      channel.column = 0;
-      ++counted;
-    }
-    std::size_t printable = 0;
-    for (const char byte : part.substr(counted)) {
-      printable += static_cast<std::uint8_t>(byte) >= kFirstPrintable ? 1 : 0;
-    }
-    channel.column = static_cast<std::uint8_t>(channel.column + printable);
+    channel.column = ColumnAfter(channel.column, part);
     bytes.remove_prefix(part.size());
   }
 }

@@ -44,8 +44,20 @@ class ChannelSet {
   FileChannel* Find(int channelNumber);
   bool AnyOpen() const { return !channels_.empty(); }
 
-  // The next data byte of an input channel, or kEndOfData.
-  int NextByte(FileChannel& channel);
+  // The next data byte of an input channel, or kEndOfData. A byte of the
+  // last read that is not the end mark is taken here; everything else (the
+  // mode's check, the end, a refill) in NextByteOtherwise.
+  int NextByte(FileChannel& channel) {
+    if (channel.mode == ChannelMode::Input && !channel.atEnd &&
+        channel.position < channel.validBytes) {
+      const std::uint8_t byte = channel.buffer[channel.position];
+      if (byte != kEndMark || channel.isDevice) {
+        ++channel.position;
+        return byte;
+      }
+    }
+    return NextByteOtherwise(channel);
+  }
   // Steps back over the byte last delivered.
   void UnreadByte(FileChannel& channel);
   // Appends one byte to an output channel, writing the buffer out when full.
@@ -58,6 +70,10 @@ class ChannelSet {
   void FlushDevice(FileChannel& channel);
 
  private:
+  // A byte 26 ends the data of a disk file.
+  static constexpr std::uint8_t kEndMark = 26;
+
+  int NextByteOtherwise(FileChannel& channel);
   // The handle of the file opened for the channel, by the opening order.
   platform::FileHandle OpenFile(const std::string& path, ChannelMode mode);
   // Asks whether the new handle is a character device and sets a device up;

@@ -1,8 +1,10 @@
 #include "textio/FieldReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "errors/RuntimeError.h"
@@ -30,6 +32,19 @@ std::string_view TextValue(std::string_view collected) {
   const std::size_t last = rest.find_last_not_of(' ');
   return last == std::string_view::npos ? std::string_view() : rest.substr(0, last + 1);
 }
+
+// The bytes that a plain text field ([0]) or number field ([1]) adds to
+// what it collects and then goes on: all but the end mark, a comma, a
+// carriage return, a line feed and a zero byte, and in a number a space.
+constexpr auto kPlainRunBytes = [] {
+  std::array<std::array<bool, 256>, 2> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool plain = byte != 26 && byte != ',' && byte != '\r' && byte != '\n' && byte != 0;
+    table[0][byte] = plain;
+    table[1][byte] = plain && byte != ' ';
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -65,6 +80,18 @@ class FieldReader::Collected {
   void Complete() { complete_ = true; }
   DataPosition Start() const { return start_; }
 
+  // How many bytes can be added before the buffer must move to the text or
+  // the field reaches its longest.
+  std::size_t RoomWithoutMoving() const {
+    return std::min(kBufferSize - used_, kMaxBytes - total_);
+  }
+  // Adds bytes as Add does one by one, at most RoomWithoutMoving() of them.
+  void AddRun(std::string_view bytes) {
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    total_ += bytes.size();
+  }
+
   void Add(int byte) {
     if (total_ == kMaxBytes) {
       Raise(ErrorNumber::IllegalFunctionCall);
@@ -93,7 +120,9 @@ class FieldReader::Collected {
 
   StringSpace& space_;
   FieldConcerned& failureNote_;
-  std::array<char, kBufferSize> buffer_{};
+  // Only the first used_ bytes are ever read, so the room is not cleared
+  // for every field.
+  std::array<char, kBufferSize> buffer_;
   std::size_t used_ = 0;
   std::size_t total_ = 0;
   Text growing_;
@@ -202,8 +231,22 @@ void FieldReader::CollectField(FieldKind kind, Collected& collected) {
         collected.Add(byte);
       }
       afterLineFeed = false;
+      TakePlainRun(channel, kind, collected);
     }
   }
+}
+
+void FieldReader::TakePlainRun(FileChannel& channel, FieldKind kind, Collected& collected) {
+  const bool isNumber = kind == FieldKind::Number;
+  const std::uint8_t* const next = channel.buffer.data() + channel.position;
+  const std::size_t limit =
+      std::min<std::size_t>(channel.validBytes - channel.position, collected.RoomWithoutMoving());
+  std::size_t length = 0;
+  while (length < limit && kPlainRunBytes[isNumber ? 1 : 0][next[length]]) {
+    ++length;
+  }
+  collected.AddRun(std::string_view(reinterpret_cast<const char*>(next), length));
+  channel.position = static_cast<std::uint16_t>(channel.position + length);
 }
 
 // After a closing quote or a number's ending space: spaces, then a comma or

@@ -55,6 +55,11 @@ class FieldReader {
   class Collected;
 
   void CollectField(FieldKind kind, Collected& collected);
+  // Inside a plain field, after an ordinary byte: the ordinary bytes that
+  // follow it in the channel's buffer, taken at once as the field's loop
+  // would take them one by one, as far as the field's buffer has room
+  // without moving its bytes to the string space.
+  void TakePlainRun(FileChannel& channel, FieldKind kind, Collected& collected);
   void SkipToNextField(FileChannel& channel);
   void SkipLineFeed(FileChannel& channel);
   FileChannel& StatementChannel();

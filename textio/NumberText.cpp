@@ -28,17 +28,18 @@ class CharWriter {
     }
   }
 
-  // The digits of a whole number, most significant first.
+  // The digits of a whole number below 10^7, most significant first,
+  // written from the last one back into their places.
   void PutWhole(std::uint32_t whole) {
-    char digits[10];
-    int count = 0;
-    do {
-      digits[count++] = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-    } while (whole != 0);
-    while (count > 0) {
-      Put(digits[--count]);
+    int count = 1;
+    for (std::uint32_t power = 10; power <= whole && count < kShownDigits; power *= 10) {
+      ++count;
     }
+    for (int place = out_.length + count - 1; place >= out_.length; --place) {
+      out_.chars[static_cast<std::size_t>(place)] = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+    }
+    out_.length = static_cast<std::uint8_t>(out_.length + count);
   }
 
  private:

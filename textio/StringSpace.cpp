@@ -4,11 +4,8 @@
 
 namespace dialsort {
 
-void StringSpace::Claim(std::size_t bytes) {
-  if (bytes > capacity_ - used_) {
-    Raise(ErrorNumber::OutOfStringSpace);
-  }
-  used_ += bytes;
+void StringSpace::RaiseOutOfStringSpace() {
+  Raise(ErrorNumber::OutOfStringSpace);
 }
 
 }  // namespace dialsort

@@ -21,7 +21,12 @@ class StringSpace {
   StringSpace& operator=(const StringSpace&) = delete;
 
   // Claims room for a text of the given length; raises 14 when it does not fit.
-  void Claim(std::size_t bytes);
+  void Claim(std::size_t bytes) {
+    if (bytes > capacity_ - used_) {
+      RaiseOutOfStringSpace();
+    }
+    used_ += bytes;
+  }
   // Gives back what a text claimed.
   void Release(std::size_t bytes) noexcept { used_ -= bytes; }
 
@@ -29,6 +34,8 @@ class StringSpace {
   std::size_t Capacity() const { return capacity_; }
 
  private:
+  [[noreturn]] static void RaiseOutOfStringSpace();
+
   std::size_t capacity_ = kDefaultCapacity;
   std::size_t used_ = 0;
 };

@@ -60,7 +60,7 @@ void Text::Clear() noexcept {
   length_ = 0;
 }
 
-void Text::Append(StringSpace& space, std::string_view more) {
+void Text::AppendMakingRoom(StringSpace& space, std::string_view more) {
   if (more.empty()) {
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -44,13 +45,30 @@ class Text {
   std::string_view View() const { return {Data(), length_}; }
 
   // Appends bytes in place (a growing text); same errors as construction.
-  void Append(StringSpace& space, std::string_view more);
+  // Into room the text already has, in the space it already claims from,
+  // this is a check, a claim and a copy.
+  void Append(StringSpace& space, std::string_view more) {
+    const std::size_t length = length_ + more.size();
+    if (more.empty() || space_ != &space || length > capacity_ || length > kMaxLength) {
+      AppendMakingRoom(space, more);
+      return;
+    }
+    space.Claim(more.size());
+    // Bytes of this text lie before the end, so they do not overlap the room
+    // they are copied to.
+    std::memcpy(Data() + length_, more.data(), more.size());
+    length_ = static_cast<std::uint32_t>(length);
+  }
   // Makes the text empty and gives its bytes back to the string space,
   // keeping its room for the next text built in it.
   void Clear() noexcept;
 
  private:
   static constexpr std::uint32_t kInlineCapacity = 16;
+
+  // Append for every other case: the first bytes, a text that needs more
+  // room, and the errors.
+  void AppendMakingRoom(StringSpace& space, std::string_view more);
 
   bool IsInline() const { return heap_ == nullptr; }
   const char* Data() const { return IsInline() ? inline_.bytes : heap_.get(); }

@@ -95,11 +95,13 @@ trap cleanup EXIT
 
 # The package, from a tree configured from the sources under the temporary
 # directory, so that no build tree of the project is touched; the flags are
-# those Debian's packaging tools pass, hardening included.
+# those Debian's packaging tools pass, hardening included, and the program
+# links the system's shared C and C++ runtimes, as Debian wants.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 CFLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
   LDFLAGS="$(flags LDFLAGS)" cmake -S "$DIALSORT_SOURCE_DIR" -B "$work/build" \
-  -DCMAKE_BUILD_TYPE=None -DDIALSORT_TESTS=OFF -DDIALSORT_WERROR=ON >"$work/build.log" 2>&1 ||
+  -DCMAKE_BUILD_TYPE=None -DDIALSORT_TESTS=OFF -DDIALSORT_WERROR=ON \
+  -DDIALSORT_STATIC_RUNTIME=OFF >"$work/build.log" 2>&1 ||
   abort "configuring the package build failed" "$work/build.log"
 cmake --build "$work/build" -j "${DIALSORT_JOBS:-$(nproc)}" --target dialsort >>"$work/build.log" 2>&1 ||
   abort "building dialsort failed" "$work/build.log"
@@ -138,6 +140,8 @@ check "Maintainer '$maintainer' is a placeholder" \
 # and each dependency is a package that this system has installed.
 depends=$(control_field Depends)
 check "Depends lacks libc6: '$depends'" grep -q 'libc6' <<<"$depends"
+check "Depends lacks libstdc++6 (the C++ runtime is not the system's): '$depends'" \
+  grep -q 'libstdc++6' <<<"$depends"
 for package in $(tr ',' '\n' <<<"$depends" | awk '{print $1}'); do
   check "dependency $package is not installed here" \
     grep -q ' installed$' <<<"$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)"

@@ -405,6 +405,37 @@ TEST(ChannelSetWrite, TheOldContentsGoAtTheFirstFlushAndAnEmptyListingLeavesAnEm
   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 }
 
+// Runs of bytes of every kind (carriage returns anywhere in a word of
+// eight, control bytes, bytes above 127, runs longer than the buffer) leave
+// the same column after every run, and the same file, as byte by byte.
+TEST(ChannelSetWrite, RunsOfBytesCountTheColumnAndFillTheFileAsByteByByte) {
+  FakeFileSystem fs;
+  ChannelSet channels(fs);
+  channels.OpenChannel("RUNS", 2, kDefault, kOutput);
+  channels.OpenChannel("BYTES", 3, kDefault, kOutput);
+  FileChannel& runs = *channels.Find(2);
+  FileChannel& bytes = *channels.Find(3);
+  const std::string kinds = {'\r', '\n', '\t', '\0', '\x1f', ' ', 'A', '~', '\x7f', '\x80', '\xff'};
+  std::uint32_t state = 2024;
+  const auto next = [&] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int run = 0; run < 400; ++run) {
+    std::string text(next() % (run % 50 == 0 ? 700 : 40), ' ');
+    for (char& byte : text) {
+      // Mostly printable, as listing lines are, so that whole words count.
+      byte = next() % 4 == 0 ? kinds[next() % kinds.size()] : static_cast<char>('a' + next() % 26);
+    }
+    channels.PutBytes(runs, text);
+    PutText(channels, bytes, text);
+    ASSERT_EQ(runs.column, bytes.column) << "run " << run;
+  }
+  channels.CloseAllChannels();
+  EXPECT_EQ(fs.Contents("/work/RUNS"), fs.Contents("/work/BYTES"));
+  EXPECT_GT(fs.Contents("/work/RUNS").size(), 5000u);
+}
+
 TEST(ChannelSetWrite, AFailedOrShortFlushDiscardsTheChannelAndKeepsWhatWasWritten) {
   struct Case {
     std::string description;

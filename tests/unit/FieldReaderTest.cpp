@@ -121,6 +121,34 @@ TEST(FieldReader, FieldsAreDelimitedByteForByte) {
   }
 }
 
+// Long plain fields whose runs of ordinary bytes meet the ends of the
+// channel's 512-byte reads and of the 255 bytes a field gathers before they
+// go to the string space, broken by zero bytes and line feeds at and around
+// those places: a text keeps every other byte, in order, and a number field
+// ends at its first space.
+TEST(FieldReader, LongPlainFieldsKeepEveryByteAcrossBlockEnds) {
+  for (const std::size_t breakEvery : {1u, 7u, 254u, 255u, 256u, 511u, 512u, 513u, 2000u}) {
+    SCOPED_TRACE(breakEvery);
+    std::string field;
+    std::string kept;
+    for (std::size_t at = 0; at < 1500; ++at) {
+      const char byte = at % breakEvery == breakEvery - 1 ? (at % 2 == 0 ? '\0' : '\n')
+                                                          : static_cast<char>('a' + at % 26);
+      field.push_back(byte);
+      if (byte != '\0' && byte != '\n') {
+        kept.push_back(byte);
+      }
+    }
+    DataFile file(field + ",x\r\n");
+    EXPECT_EQ(file.ReadText(), kept);
+    EXPECT_EQ(file.Rest(), "x\r\n");
+  }
+  DataFile file(std::string(509, ' ') + "1234567 5,x");  // the number spans two reads
+  EXPECT_EQ(file.ReadNumber(), 1234567.0f);
+  EXPECT_EQ(file.ReadNumber(), 5.0f);
+  EXPECT_EQ(file.Rest(), "x");
+}
+
 TEST(FieldReader, NoDataAtTheStartOfAFieldRaises62AndKeepsTheDestination) {
   for (const std::string content : {"", "   ", "\x1A", "  \x1Ax"}) {
     for (const bool number : {false, true}) {

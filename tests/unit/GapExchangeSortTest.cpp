@@ -102,7 +102,8 @@ TEST(GapExchangeSort, NamesFollowTextOrder) {
       {"A", ""},               // the empty text comes first
       {"\x80", "\x7F"},        // bytes are unsigned
       {"\xFF", "z"},
-      {std::string("a\0b", 3), "a"},  // a zero byte is a byte like any other
+      {std::string("a\0b", 3), "a"},                     // a zero byte is a byte like any other
+      {"District of Columbib", "District of Columbia"},  // long names, alike at first
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.greater + " / " + c.smaller);
