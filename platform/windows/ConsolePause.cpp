@@ -1,0 +1,76 @@
+#include "platform/windows/ConsolePause.h"
+
+#include <windows.h>
+
+#include "platform/windows/ConsoleInterrupt.h"
+
+namespace dialsort::platform {
+namespace {
+
+// Keys that only change what another key means: pressed alone they are not
+// the key the pause waits for.
+bool IsModifierOnly(WORD virtualKey) {
+  switch (virtualKey) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsKeyPress(const INPUT_RECORD& record) {
+  return record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown != FALSE &&
+         !IsModifierOnly(record.Event.KeyEvent.wVirtualKeyCode);
+}
+
+// Reads input records until a key press; false when the input can no longer
+// be read.
+bool ReadKeyPress(HANDLE input) {
+  INPUT_RECORD record{};
+  DWORD read = 0;
+  while (::ReadConsoleInputW(input, &record, 1, &read) != FALSE) {
+    if (read == 1 && IsKeyPress(record)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void WaitForConsoleKey() {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD found = 0;
+  if (input == nullptr || input == INVALID_HANDLE_VALUE || ::GetConsoleMode(input, &found) == 0) {
+    return;
+  }
+  // Input records come without echo whatever the mode; without processed
+  // input, Ctrl-C is a key like any other instead of an interruption, and
+  // without mouse and window input only keys arrive.
+  const DWORD keysOnly =
+      found & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                  ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
+  {
+    const ConsoleChange change;
+    HoldInputMode(input, found);
+    ::SetConsoleMode(input, keysOnly);
+    // Keys typed before the pause do not count.
+    ::FlushConsoleInputBuffer(input);
+  }
+  ReadKeyPress(input);
+  const ConsoleChange change;
+  // The rest of a key that came as several records (a character composed
+  // of more than one) goes with it.
+  ::FlushConsoleInputBuffer(input);
+  ::SetConsoleMode(input, found);
+  ForgetInputMode();
+}
+
+}  // namespace dialsort::platform
