@@ -3,6 +3,10 @@
 namespace dialsort::platform {
 namespace {
 
+// The exit status of a console program that Ctrl-C has ended
+// (STATUS_CONTROL_C_EXIT).
+constexpr UINT kEndedByCtrlC = 0xC000013A;
+
 // What an interruption puts back. Read and written only under the lock.
 struct HeldConsole {
   HANDLE cursorOutput = nullptr;
@@ -30,8 +34,8 @@ void PutBack() {
 // Runs on a thread the system starts for each event. The lock is taken and
 // never given back: the program's thread changes nothing on the console any
 // more, and an event that follows waits here until the process has ended.
-// Returning FALSE hands the event on to the system's own handler, which ends
-// the process with the status of a program ended by Ctrl-C.
+// The process then ends as the system's own handler ends it, with the status
+// of a program ended by Ctrl-C.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
@@ -39,7 +43,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     case CTRL_CLOSE_EVENT:
       ::AcquireSRWLockExclusive(&consoleLock);
       PutBack();
-      return FALSE;
+      ::ExitProcess(kEndedByCtrlC);
     default:
       return FALSE;
   }

@@ -43,6 +43,13 @@ bool ReadKeyPress(HANDLE input) {
   return false;
 }
 
+// How long after the prompt the keys typed so far still count as typed
+// ahead, as during the fixed pause before the PC emptied its type-ahead
+// buffer. The wait also lets a console that takes keys from a terminal only
+// while the program waits for input (Wine's, on a terminal) gather the keys
+// typed during the run, so that they are discarded with the rest.
+constexpr DWORD kTypeAheadMilliseconds = 100;
+
 }  // namespace
 
 void WaitForConsoleKey() {
@@ -61,7 +68,11 @@ void WaitForConsoleKey() {
     const ConsoleChange change;
     HoldInputMode(input, found);
     ::SetConsoleMode(input, keysOnly);
-    // Keys typed before the pause do not count.
+  }
+  // Keys typed before the pause do not count.
+  ::WaitForSingleObject(input, kTypeAheadMilliseconds);
+  {
+    const ConsoleChange change;
     ::FlushConsoleInputBuffer(input);
   }
   ReadKeyPress(input);
