@@ -15,8 +15,7 @@ constexpr std::size_t kLargestWrite = 16384;
 WriteOutcome WriteAll(HANDLE handle, std::span<const std::uint8_t> bytes) {
   WriteOutcome outcome;
   while (outcome.written < bytes.size()) {
-    const auto asked =
-        static_cast<DWORD>(std::min(bytes.size() - outcome.written, kLargestWrite));
+    const auto asked = static_cast<DWORD>(std::min(bytes.size() - outcome.written, kLargestWrite));
     DWORD count = 0;
     if (WriteFile(handle, bytes.data() + outcome.written, asked, &count, nullptr) == 0) {
       outcome.written += count;

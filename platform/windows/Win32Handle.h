@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
 #include "platform/FileSystem.h"
 
 namespace dialsort::platform {
@@ -11,8 +15,12 @@ namespace dialsort::platform {
 // share them), so a handle goes into a FileHandle and back unchanged, with
 // no table to keep and no memory to find; INVALID_HANDLE_VALUE is -1, the
 // channels' own mark of no handle.
-inline FileHandle ToFileHandle(HANDLE handle) { return static_cast<FileHandle>(HandleToLong(handle)); }
-inline HANDLE ToWin32Handle(FileHandle handle) { return LongToHandle(handle); }
+inline FileHandle ToFileHandle(HANDLE handle) {
+  return static_cast<FileHandle>(HandleToLong(handle));
+}
+inline HANDLE ToWin32Handle(FileHandle handle) {
+  return LongToHandle(handle);
+}
 
 // Writes every byte to the handle, as many calls as it takes. The count of
 // the bytes that went out, and the code of the failure that stopped it

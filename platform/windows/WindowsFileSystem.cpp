@@ -81,8 +81,8 @@ OsResult<FileHandle> WindowsFileSystem::Create(const std::string& path) {
 }
 
 OsResult<std::size_t> WindowsFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
-  const auto asked = static_cast<DWORD>(
-      std::min<std::size_t>(into.size(), std::numeric_limits<DWORD>::max()));
+  const auto asked =
+      static_cast<DWORD>(std::min<std::size_t>(into.size(), std::numeric_limits<DWORD>::max()));
   DWORD count = 0;
   if (ReadFile(ToWin32Handle(handle), into.data(), asked, &count, nullptr) == 0) {
     const DWORD error = GetLastError();
@@ -139,6 +139,8 @@ OsResult<bool> WindowsFileSystem::IsCharacterDevice(FileHandle handle) {
   return {type.value == FILE_TYPE_CHAR, type.failure};
 }
 
-OsResult<Unit> WindowsFileSystem::SetRawMode(FileHandle) { return {}; }
+OsResult<Unit> WindowsFileSystem::SetRawMode(FileHandle) {
+  return {};
+}
 
 }  // namespace dialsort::platform

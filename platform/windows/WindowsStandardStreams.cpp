@@ -20,7 +20,8 @@ bool IsConsole(HANDLE handle) {
 bool SameDiskFile(HANDLE first, HANDLE second) {
   BY_HANDLE_FILE_INFORMATION a{};
   BY_HANDLE_FILE_INFORMATION b{};
-  return GetFileInformationByHandle(first, &a) != 0 && GetFileInformationByHandle(second, &b) != 0 &&
+  return GetFileInformationByHandle(first, &a) != 0 &&
+         GetFileInformationByHandle(second, &b) != 0 &&
          a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
          a.nFileIndexLow == b.nFileIndexLow;
 }
@@ -45,8 +46,7 @@ bool SameObject(HANDLE first, HANDLE second) {
 }  // namespace
 
 bool WindowsStandardStreams::IsTerminal(Stream stream) {
-  return IsConsole(
-      GetStdHandle(stream == Stream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+  return IsConsole(GetStdHandle(stream == Stream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
 }
 
 void WindowsStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
@@ -92,6 +92,8 @@ bool WindowsStandardStreams::ErrorIsOutput() {
   return SameObject(output, error);
 }
 
-void WindowsStandardStreams::WaitForKey() { WaitForConsoleKey(); }
+void WindowsStandardStreams::WaitForKey() {
+  WaitForConsoleKey();
+}
 
 }  // namespace dialsort::platform

@@ -29,8 +29,8 @@ System::System(ConsoleUse console) : parts_(std::make_unique<Parts>()) {
 System::~System() = default;
 
 platform::Os System::Os() {
-  return {parts_->files, ProcessStreams(),
-          parts_->screen ? &parts_->screen->Screen() : nullptr, false};
+  return {parts_->files, ProcessStreams(), parts_->screen ? &parts_->screen->Screen() : nullptr,
+          false};
 }
 
 }  // namespace dialsort::platform

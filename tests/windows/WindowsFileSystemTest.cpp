@@ -103,8 +103,8 @@ TEST_F(WindowsFiles, ALockedDataFileStopsTheRead) {
   ASSERT_NE(locker, INVALID_HANDLE_VALUE);
   ASSERT_NE(LockFile(locker, 0, 0, 100, 0), 0);
   // Whether the system holds readers to the lock at all.
-  const HANDLE reader = OpenAsAnotherProgram("AC.DAT", GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE);
+  const HANDLE reader =
+      OpenAsAnotherProgram("AC.DAT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
   char byte = 0;
   DWORD count = 0;
   const bool readPastLock = ReadFile(reader, &byte, 1, &count, nullptr) != 0;
@@ -221,9 +221,9 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   struct Case {
     unsigned long code;
     const char* what;
-    int onOpen;      // input open
-    int onWrite;     // a disk write
-    int onDevice;    // a write to a character device
+    int onOpen;    // input open
+    int onWrite;   // a disk write
+    int onDevice;  // a write to a character device
   };
   const Case cases[] = {
       {ERROR_SHARING_VIOLATION, "sharing violation", 70, 70, 70},
@@ -253,8 +253,8 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   }
 
   // Opening a listing: no free handle, and no room for its directory entry.
-  EXPECT_EQ(OpenFailureNumber(OpenStep::OutputOpen,
-                              FailureFromLastError(ERROR_TOO_MANY_OPEN_FILES, LastErrorContext::Open)),
+  EXPECT_EQ(OpenFailureNumber(OpenStep::OutputOpen, FailureFromLastError(ERROR_TOO_MANY_OPEN_FILES,
+                                                                         LastErrorContext::Open)),
             ErrorNumber::TooManyFiles);
   for (const unsigned long full : {ERROR_CANNOT_MAKE, ERROR_DISK_FULL}) {
     EXPECT_EQ(OpenFailureNumber(OpenStep::OutputCreate,
@@ -265,8 +265,9 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   for (const unsigned long full : {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE}) {
     EXPECT_TRUE(platform::MeansMediumFull(full));
   }
-  EXPECT_EQ(TransferFailureNumber(FailureFromLastError(ERROR_DISK_FULL, LastErrorContext::Close), true),
-            ErrorNumber::DiskFull);
+  EXPECT_EQ(
+      TransferFailureNumber(FailureFromLastError(ERROR_DISK_FULL, LastErrorContext::Close), true),
+      ErrorNumber::DiskFull);
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST_F(WindowsStreams, FilesNulAndPipesAreRedirected) {
     HANDLE output;
     HANDLE input;
   };
-  for (const Case& c : {Case{"a file", file, file}, Case{"NUL", nul, nul},
-                        Case{"a pipe", writer, reader}}) {
+  for (const Case& c :
+       {Case{"a file", file, file}, Case{"NUL", nul, nul}, Case{"a pipe", writer, reader}}) {
     const StandardHandleInPlace output(STD_OUTPUT_HANDLE, c.output);
     const StandardHandleInPlace input(STD_INPUT_HANDLE, c.input);
     EXPECT_FALSE(streams_.IsTerminal(Stream::Output)) << c.what;
@@ -81,12 +81,12 @@ TEST_F(WindowsStreams, FilesNulAndPipesAreRedirected) {
 // The console is the terminal; a test process has one only when it runs on
 // one (under Wine: on a pseudo-terminal).
 TEST_F(WindowsStreams, TheConsoleIsNoRedirection) {
-  const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
-  const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                   nullptr);
+  const HANDLE output =
+      CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (output == INVALID_HANDLE_VALUE || input == INVALID_HANDLE_VALUE) {
     GTEST_SKIP() << "this process has no console";
   }
@@ -184,8 +184,8 @@ TEST_F(WindowsStreams, ErrorIsOutputWhenBothStandForTheSameFileOrPipe) {
     const StandardHandleInPlace error(STD_ERROR_HANDLE, c.error);
     EXPECT_EQ(streams_.ErrorIsOutput(), c.same) << c.what;
   }
-  for (const HANDLE handle : {log, other, logAgain, nul, reader, writer, otherReader, otherWriter,
-                              logCopy, writerCopy}) {
+  for (const HANDLE handle :
+       {log, other, logAgain, nul, reader, writer, otherReader, otherWriter, logCopy, writerCopy}) {
     CloseHandle(handle);
   }
 }
