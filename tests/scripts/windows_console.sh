@@ -1,16 +1,21 @@
 # dialsort.exe, the cross-built Windows program, in the console that Wine
 # draws on a pseudo-terminal, held against the Linux program on the same
 # terminal size (the cases are in lib/wine_console.py). The Windows program
-# is looked for in DIALSORT_WINDOWS_BIN_DIR, by default build-windows/bin of
-# the source tree, where tools/windows-check builds it.
+# and its unit tests are looked for in DIALSORT_WINDOWS_BIN_DIR, by default
+# build-windows/dialsort/bin of the source tree, where tools/windows-check
+# builds them; the Linux program in DIALSORT_BIN_DIR.
 set -u
 
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="${DIALSORT_SOURCE_DIR:-$here/../..}"
-windows_bin="${DIALSORT_WINDOWS_BIN_DIR:-$source_dir/build-windows/bin}"
-dialsort="$DIALSORT_BIN_DIR/dialsort"
+windows_bin="${DIALSORT_WINDOWS_BIN_DIR:-$source_dir/build-windows/dialsort/bin}"
+dialsort="${DIALSORT_BIN_DIR:-$source_dir/build/bin}/dialsort"
 dialsort_exe="$windows_bin/dialsort.exe"
 
+if [ ! -x "$dialsort" ]; then
+  echo "skipped: no Linux program $dialsort to compare with"
+  exit 77
+fi
 if [ ! -f "$dialsort_exe" ]; then
   echo "skipped: no cross-built $dialsort_exe (tools/windows-check builds it)"
   exit 77

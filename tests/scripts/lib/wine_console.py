@@ -235,8 +235,10 @@ def console_unit_tests():
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     env.setdefault("WINEDEBUG", "-all")
+    # (The results file is named from the work directory: a path without a
+    # drive letter is not a path of the Linux side.)
     job = PtyJob([shutil.which(WINE) or WINE, UNIT_TESTS,
-                  "--gtest_filter=ConsoleBufferTerminalTest.*", "--gtest_output=xml:" + results],
+                  "--gtest_filter=ConsoleBufferTerminalTest.*", "--gtest_output=xml:results.xml"],
                  cwd=work, env=env)
     job.start()
     job.wait(lambda: job.ended, RUN_LIMIT)
