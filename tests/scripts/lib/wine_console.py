@@ -69,13 +69,16 @@ class Screen(pyte.Screen):
 
 class Run:
     """One program on a fresh pseudo-terminal, in a work directory of its
-    own with `data` as AC.DAT (none when `data` is None)."""
+    own with `data` (a file or its bytes) as AC.DAT, or none."""
 
     def __init__(self, windows, data, columns=80, rows=25):
         self.columns = columns
         self.rows = rows
         self.work = tempfile.mkdtemp(prefix="dialsort-wine-")
-        if data is not None:
+        if isinstance(data, bytes):
+            with open(os.path.join(self.work, "AC.DAT"), "wb") as out:
+                out.write(data)
+        elif data is not None:
             shutil.copy(data, os.path.join(self.work, "AC.DAT"))
         env = dict(os.environ)
         env["TERM"] = "xterm"
@@ -149,12 +152,20 @@ def show_difference(linux, windows):
                 print("  %s: Linux %r, Windows %r" % (key, linux[key], windows[key]))
 
 
+# Names with control bytes, a tab and a bell, and bytes above 127: every
+# byte must show as the PC's glyph whatever the console's code page.
+PC_CHARACTERS = (b"Caf\x82 \x01\x02\x7f,212\r\nTab\tState,313\r\nBell\x07Ring,414\r\n"
+                 b"\xb0\xb1\xb2\xdb\xc9\xcd\xbb,515\r\nOhio,614\r\n"
+                 b"\xe0\xe1\xe2 \xf1\xfb\xfd,716\r\nIowa,319\r\nUtah,801\r\n")
+
+
 @case
 def final_screen_as_on_linux():
     # (what, data file, columns, rows)
     table = [
         ("the worked run", os.path.join(FIXTURES, "worked-run.dat"), 80, 25),
         ("the example data", os.path.join(EXAMPLES, "AC.DAT"), 80, 25),
+        ("control bytes and the PC's own characters", PC_CHARACTERS, 80, 25),
         ("a missing data file, ending in a report", None, 80, 25),
         ("a report after the screen has scrolled, on a small terminal",
          os.path.join(FIXTURES, "us-area-codes.dat"), 50, 12),
