@@ -80,7 +80,7 @@ void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
     CHAR_INFO blank{};
     blank.Char.UnicodeChar = L' ';
     blank.Attributes = attribute_;
-    cells_.assign(static_cast<std::size_t>(width * count), blank);
+    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), blank);
     SMALL_RECT area = RowSpan(row, 1, width);
     area.Bottom = Short(area.Top + count - 1);
     ::WriteConsoleOutputW(output_, cells_.data(), {Short(width), Short(count)}, {0, 0}, &area);

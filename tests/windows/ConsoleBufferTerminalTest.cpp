@@ -40,7 +40,8 @@ class ConsoleBufferTerminalTest : public ::testing::Test {
  protected:
   static constexpr COORD kBufferSize{100, 40};
   static constexpr SMALL_RECT kWindow{4, 10, 23, 15};  // 20 columns, 6 rows
-  static constexpr WORD kUserAttribute = 0x1E;         // yellow on blue
+  static constexpr std::size_t kWidth = 20;
+  static constexpr WORD kUserAttribute = 0x1E;  // yellow on blue
   static constexpr DWORD kCursorSize = 37;
 
   void SetUp() override {
@@ -114,7 +115,7 @@ class ConsoleBufferTerminalTest : public ::testing::Test {
 
   static std::wstring Padded(std::wstring_view text) {
     std::wstring row(text);
-    row.resize(static_cast<std::size_t>(kWindow.Right - kWindow.Left + 1), L' ');
+    row.resize(kWidth, L' ');
     return row;
   }
 
