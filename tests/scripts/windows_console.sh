@@ -55,13 +55,17 @@ fi
 # runs: making one takes Wine several seconds.
 export WINEPREFIX="${DIALSORT_WINE_CONSOLE_PREFIX:-$windows_bin/../wine-console-prefix}"
 export WINEDEBUG=-all
+# No offer to install the .NET or HTML runtimes into the prefix.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINE="$wine"
 export DIALSORT_WINDOWS_UNIT_TESTS="$windows_bin/dialsort_tests.exe"
-mkdir -p "$WINEPREFIX"
-"$wine" wineboot --init >/dev/null 2>&1 </dev/null
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1 </dev/null
+fi
 status=0
 "$python" "$here/lib/wine_console.py" "$dialsort" "$dialsort_exe" \
   "${DIALSORT_FIXTURES:-$source_dir/tests/fixtures}" "$source_dir/examples" "$@" || status=$?
-# Wine's server for the prefix ends with the test, not seconds later.
-wineserver -k >/dev/null 2>&1 || true
+# Nothing of the test outlives it: wait for Wine's server of the prefix.
+wineserver -w >/dev/null 2>&1 || true
 exit $status
