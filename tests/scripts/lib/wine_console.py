@@ -113,9 +113,19 @@ class Run:
             self.job.pump(0.3)
             self.job.type(b"k")
         self.job.wait(lambda: self.job.ended, RUN_LIMIT)
-        # What the console draws as the process ends.
-        self.job.pump(0.3)
+        self.settle()
         return self
+
+    def settle(self, quiet=0.3, limit=5):
+        """Reads until the terminal has been quiet for a while: Wine's
+        console draws its last changes as the program ends, from a process
+        of its own."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            seen = len(self.job.screen.data)
+            self.job.pump(quiet)
+            if len(self.job.screen.data) == seen:
+                return
 
     def final(self):
         screen = self.screen()
@@ -207,7 +217,7 @@ def pause_waits_for_one_key():
             check(run.job.status == expected,
                   what + ": one key ends the pause and the run (%r, expected %r)"
                   % (run.job.status, expected))
-            run.job.pump(0.3)
+            run.settle()
             final = run.final()
             check(final["cursor shown"], what + ": the cursor is shown")
             prompt_rows = [row.rstrip() for row in final["rows"] if PROMPT in row]
@@ -228,7 +238,7 @@ def ctrl_c_during_the_run():
         run.job.wait(lambda: run.job.ended, 10)
         check(run.job.status == ("exited", ENDED_BY_CTRL_C),
               "Ctrl-C: the run ends as a console program ends on Ctrl-C (%r)" % (run.job.status,))
-        run.job.pump(0.3)
+        run.settle()
         final = run.final()
         check(final["cursor shown"], "Ctrl-C: the cursor is shown")
         check(run.mode_as_found(), "Ctrl-C: the terminal's mode is as found")
