@@ -2,8 +2,9 @@
 against the Linux program on a pseudo-terminal of the same size: the final
 screen (read by an independent terminal emulator), the cursor and the exit
 status of whole runs and of runs that end in a report; the pause's one key
-with keys typed before the prompt; Ctrl-C during the run; and the console
-screen's own cases of the Windows unit tests, which need a console.
+with keys typed before the prompt; Ctrl-C during the run; and the cases of
+the Windows unit tests that need a console (the screen buffer, and Ctrl-C
+while drawing and in the pause).
 
     python3 wine_console.py DIALSORT DIALSORT_EXE FIXTURES EXAMPLES [CASE...]
 
@@ -259,7 +260,8 @@ def console_unit_tests():
     # (The results file is named from the work directory: a path without a
     # drive letter is not a path of the Linux side.)
     job = PtyJob([shutil.which(WINE) or WINE, UNIT_TESTS,
-                  "--gtest_filter=ConsoleBufferTerminalTest.*", "--gtest_output=xml:results.xml"],
+                  "--gtest_filter=ConsoleBufferTerminalTest.*:ConsoleInterruptTest.*",
+                  "--gtest_output=xml:results.xml"],
                  cwd=work, env=env)
     job.start()
     job.wait(lambda: job.ended, RUN_LIMIT)
