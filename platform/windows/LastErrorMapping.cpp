@@ -112,7 +112,10 @@ bool MeansMediumFull(unsigned long errorCode) {
 }
 
 bool MeansReaderGone(unsigned long errorCode) {
-  return errorCode == ERROR_NO_DATA || errorCode == ERROR_BROKEN_PIPE;
+  // The pipe is being closed, has ended, or has no process at its other end
+  // any more (what a pipe from another system reports under Wine).
+  return errorCode == ERROR_NO_DATA || errorCode == ERROR_BROKEN_PIPE ||
+         errorCode == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace dialsort::platform
