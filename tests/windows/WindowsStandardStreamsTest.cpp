@@ -129,6 +129,21 @@ TEST_F(WindowsStreams, OnlyARealFailureOfStandardOutputIsKept) {
     streams_.WriteOutput(platform::AsBytes("nobody reads this\r\n"));
   }
   CloseHandle(writer);
+  // The other end of a named pipe that has let its client go.
+  const wchar_t* pipeName = L"\\\\.\\pipe\\dialsort-output-test";
+  const HANDLE server =
+      CreateNamedPipeW(pipeName, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  const HANDLE client = CreateFileW(pipeName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE);
+  DisconnectNamedPipe(server);
+  {
+    const StandardHandleInPlace output(STD_OUTPUT_HANDLE, client);
+    streams_.WriteOutput(platform::AsBytes("nobody reads this either\r\n"));
+  }
+  CloseHandle(client);
+  CloseHandle(server);
   EXPECT_EQ(streams_.FirstOutputFailure().kind, FailureKind::None);
 
   testing::WriteFileContents("READONLY", "");
