@@ -8,8 +8,8 @@
 namespace dialsort::platform {
 namespace {
 
-// Rows are blanked in blocks of at most this many cells per call: consoles
-// have refused larger blocks of cells in one write.
+// Rows are blanked in blocks of at most this many cells (32 KiB) per call:
+// older consoles refuse a write of cells of 64 KiB or more.
 constexpr int kCellsPerWrite = 8000;
 
 SHORT Short(int value) {
@@ -77,10 +77,7 @@ void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
   const int rowsPerWrite = std::max(kCellsPerWrite / width, 1);
   for (int row = firstRow; row <= lastRow; row += rowsPerWrite) {
     const int count = std::min(rowsPerWrite, lastRow - row + 1);
-    CHAR_INFO blank{};
-    blank.Char.UnicodeChar = L' ';
-    blank.Attributes = attribute_;
-    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), blank);
+    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), Blank());
     SMALL_RECT area = RowSpan(row, 1, width);
     area.Bottom = Short(area.Top + count - 1);
     ::WriteConsoleOutputW(output_, cells_.data(), {Short(width), Short(count)}, {0, 0}, &area);
@@ -100,9 +97,7 @@ void ConsoleBufferTerminal::ScrollPrintAreaUp() {
   moved.Bottom = Short(origin_.Y + bottom - 1);
   SMALL_RECT clip = moved;
   clip.Top = origin_.Y;
-  CHAR_INFO blank{};
-  blank.Char.UnicodeChar = L' ';
-  blank.Attributes = attribute_;
+  const CHAR_INFO blank = Blank();
   ::ScrollConsoleScreenBufferW(output_, &moved, &clip, origin_, &blank);
 }
 
@@ -167,6 +162,13 @@ void ConsoleBufferTerminal::Flush() {
   const ConsoleChange change;
   MoveCursor(*placedCursor_);
   placedCursor_.reset();
+}
+
+CHAR_INFO ConsoleBufferTerminal::Blank() const {
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = L' ';
+  blank.Attributes = attribute_;
+  return blank;
 }
 
 COORD ConsoleBufferTerminal::BufferCell(CellPosition at) const {

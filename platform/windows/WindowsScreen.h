@@ -43,6 +43,8 @@ class ConsoleBufferTerminal final : public Terminal {
   void Flush() override;
 
  private:
+  // A blank cell in the user's attribute.
+  CHAR_INFO Blank() const;
   // The cell of the buffer at a 1-based screen position.
   COORD BufferCell(CellPosition at) const;
   SMALL_RECT RowSpan(int row, int firstColumn, int count) const;
