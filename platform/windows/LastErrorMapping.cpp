@@ -62,6 +62,7 @@ FailureKind OpenFailureFromLastError(unsigned long errorCode, LastErrorContext c
     case ERROR_INVALID_NAME:
     case ERROR_DIRECTORY:
     case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_CANT_RESOLVE_FILENAME:  // links that loop
       return FailureKind::PathNotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_NETWORK_ACCESS_DENIED:

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/windows/ConsolePause.h"
 #include "platform/windows/LastErrorMapping.h"
 #include "platform/windows/Win32Handle.h"
@@ -16,14 +18,24 @@ bool IsConsole(HANDLE handle) {
 }
 
 // Two disk files are the same file when they lie on the same volume under
-// the same file index.
+// the same file identifier. The identifier is asked for in its full form
+// first, which also works on handles that Wine makes of another system's
+// open files, and in its older form where the system does not have it.
 bool SameDiskFile(HANDLE first, HANDLE second) {
-  BY_HANDLE_FILE_INFORMATION a{};
-  BY_HANDLE_FILE_INFORMATION b{};
-  return GetFileInformationByHandle(first, &a) != 0 &&
-         GetFileInformationByHandle(second, &b) != 0 &&
-         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+  FILE_ID_INFO a{};
+  FILE_ID_INFO b{};
+  if (GetFileInformationByHandleEx(first, FileIdInfo, &a, sizeof a) != 0 &&
+      GetFileInformationByHandleEx(second, FileIdInfo, &b, sizeof b) != 0) {
+    return a.VolumeSerialNumber == b.VolumeSerialNumber &&
+           std::memcmp(a.FileId.Identifier, b.FileId.Identifier, sizeof a.FileId.Identifier) == 0;
+  }
+  BY_HANDLE_FILE_INFORMATION olderA{};
+  BY_HANDLE_FILE_INFORMATION olderB{};
+  return GetFileInformationByHandle(first, &olderA) != 0 &&
+         GetFileInformationByHandle(second, &olderB) != 0 &&
+         olderA.dwVolumeSerialNumber == olderB.dwVolumeSerialNumber &&
+         olderA.nFileIndexHigh == olderB.nFileIndexHigh &&
+         olderA.nFileIndexLow == olderB.nFileIndexLow;
 }
 
 // Whether two handles stand for one kernel object (the same end of one
