@@ -43,12 +43,16 @@ bool ReadKeyPress(HANDLE input) {
   return false;
 }
 
-// How long after the prompt the keys typed so far still count as typed
-// ahead, as during the fixed pause before the PC emptied its type-ahead
-// buffer. The wait also lets a console that takes keys from a terminal only
-// while the program waits for input (Wine's, on a terminal) gather the keys
-// typed during the run, so that they are discarded with the rest.
-constexpr DWORD kTypeAheadMilliseconds = 100;
+// How long after the prompt, and after each key that comes meanwhile, the
+// keys typed so far still count as typed ahead, as during the fixed pause
+// before the PC emptied its type-ahead buffer. The wait also lets a console
+// that takes keys from a terminal only while a program waits for input
+// (Wine's, on a terminal) gather the keys typed during the run, so that they
+// are discarded with the rest.
+constexpr DWORD kTypeAheadMilliseconds = 200;
+// A key held down repeats: the pause waits for the key after at most this
+// many rounds of keys typed ahead.
+constexpr int kTypeAheadRounds = 10;
 
 }  // namespace
 
@@ -70,10 +74,13 @@ void WaitForConsoleKey() {
     ::SetConsoleMode(input, keysOnly);
   }
   // Keys typed before the pause do not count.
-  ::WaitForSingleObject(input, kTypeAheadMilliseconds);
-  {
+  for (int round = 0; round < kTypeAheadRounds; ++round) {
+    const bool keysCame = ::WaitForSingleObject(input, kTypeAheadMilliseconds) == WAIT_OBJECT_0;
     const ConsoleChange change;
     ::FlushConsoleInputBuffer(input);
+    if (!keysCame) {
+      break;
+    }
   }
   ReadKeyPress(input);
   const ConsoleChange change;
