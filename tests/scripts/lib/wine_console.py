@@ -93,13 +93,19 @@ class Run:
             argv = [shutil.which(WINE) or WINE, DIALSORT_EXE]
         else:
             argv = [DIALSORT]
+        self._screen = Screen(columns, rows)
+        self._stream = pyte.ByteStream(self._screen)
+        self._fed = 0
         self.job = PtyJob(argv, cwd=self.work, columns=columns, rows=rows, env=env)
         self.job.start()
 
     def screen(self):
-        screen = Screen(self.columns, self.rows)
-        pyte.ByteStream(screen).feed(bytes(self.job.screen.data))
-        return screen
+        """The screen as the terminal shows it now; the emulator reads each
+        byte once."""
+        data = self.job.screen.data
+        self._stream.feed(bytes(data[self._fed:]))
+        self._fed = len(data)
+        return self._screen
 
     def shows(self, text):
         return text in "\n".join(self.screen().display)
@@ -229,14 +235,20 @@ def pause_waits_for_one_key():
 
 @case
 def ctrl_c_during_the_run():
-    # A thousand records take the Windows program many seconds to draw
-    # under Wine, so the key comes in the middle of the run.
+    # The terminal is not read for a while, so that Wine's console, and with
+    # it the program's drawing, waits in the middle of the run; Ctrl-C comes
+    # then. The interruption must wait for the drawing under way and still
+    # put the console back once the terminal is read again.
     run = Run(True, os.path.join(FIXTURES, "thousand-records.dat"))
-    if check(run.wait_for("Sorting by State name") and not run.job.ended,
-             "Ctrl-C: the run has begun"):
-        run.job.pump(0.5)
+    # (The heading leaves the screen after a moment: the bytes tell.)
+    begun = run.job.wait(lambda: run.job.ended or run.job.seen("Sorting"), RUN_LIMIT)
+    if check(begun and not run.job.ended, "Ctrl-C: the run has begun"):
+        run.job.reading = False
+        run.job.pump(1.0)
         run.job.type(b"\x03")
-        run.job.wait(lambda: run.job.ended, 10)
+        run.job.pump(0.5)
+        run.job.reading = True
+        run.job.wait(lambda: run.job.ended, 20)
         check(run.job.status == ("exited", ENDED_BY_CTRL_C),
               "Ctrl-C: the run ends as a console program ends on Ctrl-C (%r)" % (run.job.status,))
         run.settle()
