@@ -9,6 +9,9 @@
 
 namespace dialsort::platform {
 
+// The system's handle of an open file: a POSIX descriptor, or a Windows
+// kernel handle, whose 32 significant bits it holds unchanged (see
+// Win32Handle.h of the Windows layer). -1 is no handle on both.
 using FileHandle = int;
 
 // What opening a file for writing would meet, as a look at it finds it:

@@ -1,0 +1,146 @@
+#include "platform/windows/WindowsFileSystem.h"
+
+#include <windows.h>
+
+#include <array>
+#include <limits>
+
+#include "platform/PathLimit.h"
+#include "platform/windows/LastErrorMapping.h"
+#include "platform/windows/Win32Handle.h"
+
+namespace dialsort::platform {
+
+namespace {
+
+template <typename T>
+OsResult<T> FailedWithLastError(LastErrorContext context) {
+  return OsResult<T>::Failed(FailureFromLastError(GetLastError(), context));
+}
+
+// Others may read, write, rename and delete the file while it is open.
+constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A path as the wide characters the system takes, in a buffer of the
+// longest path it takes: nothing is allocated. The bytes of the name are
+// read in the system's code page for programs; false when the name has no
+// such form or does not fit.
+using WidePath = std::array<wchar_t, kPathLimit>;
+bool ToWidePath(const std::string& path, WidePath& wide) {
+  if (path.size() >= wide.size()) {
+    return false;
+  }
+  const int count =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                          wide.data(), static_cast<int>(wide.size() - 1));
+  if (count <= 0 && !path.empty()) {
+    return false;
+  }
+  wide[static_cast<std::size_t>(count)] = L'\0';
+  return true;
+}
+
+OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
+                          LastErrorContext context) {
+  WidePath wide{};
+  if (!ToWidePath(path, wide)) {
+    return OsResult<FileHandle>::Failed(FailureFromLastError(ERROR_INVALID_NAME, context));
+  }
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all:
+  // it is refused with access denied, for reading as for writing.
+  const HANDLE handle = CreateFileW(wide.data(), access, kShareWithOthers, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return FailedWithLastError<FileHandle>(context);
+  }
+  return {ToFileHandle(handle)};
+}
+
+// The kind of what the handle stands for; FILE_TYPE_UNKNOWN with a failure
+// when the system cannot tell.
+OsResult<DWORD> TypeOf(FileHandle handle) {
+  const DWORD type = GetFileType(ToWin32Handle(handle));
+  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
+    return FailedWithLastError<DWORD>(LastErrorContext::Other);
+  }
+  return {type};
+}
+
+}  // namespace
+
+OsResult<FileHandle> WindowsFileSystem::OpenReadOnly(const std::string& path) {
+  return Open(path, GENERIC_READ, OPEN_EXISTING, LastErrorContext::Open);
+}
+
+OsResult<FileHandle> WindowsFileSystem::OpenWriteOnly(const std::string& path) {
+  return Open(path, GENERIC_WRITE, OPEN_EXISTING, LastErrorContext::Open);
+}
+
+OsResult<FileHandle> WindowsFileSystem::Create(const std::string& path) {
+  return Open(path, GENERIC_WRITE, OPEN_ALWAYS, LastErrorContext::Create);
+}
+
+OsResult<std::size_t> WindowsFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+  const auto asked =
+      static_cast<DWORD>(std::min<std::size_t>(into.size(), std::numeric_limits<DWORD>::max()));
+  DWORD count = 0;
+  if (ReadFile(ToWin32Handle(handle), into.data(), asked, &count, nullptr) == 0) {
+    const DWORD error = GetLastError();
+    // A pipe whose writer has closed it has come to its end.
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
+      return {0};
+    }
+    return OsResult<std::size_t>::Failed(FailureFromLastError(error, LastErrorContext::Transfer));
+  }
+  return {count};
+}
+
+OsResult<std::size_t> WindowsFileSystem::Write(FileHandle handle,
+                                               std::span<const std::uint8_t> bytes) {
+  // A medium that fills up shows as fewer bytes written than asked.
+  const WriteOutcome outcome = WriteAll(ToWin32Handle(handle), bytes);
+  if (!outcome.Complete() && !MeansMediumFull(outcome.error)) {
+    return {outcome.written, FailureFromLastError(outcome.error, LastErrorContext::Transfer)};
+  }
+  return {outcome.written};
+}
+
+OsResult<Unit> WindowsFileSystem::CutAtCurrentPosition(FileHandle handle) {
+  const OsResult<DWORD> type = TypeOf(handle);
+  if (!type.Ok() || type.value != FILE_TYPE_DISK) {
+    return {Unit{}, type.failure};
+  }
+  if (SetEndOfFile(ToWin32Handle(handle)) == 0) {
+    return FailedWithLastError<Unit>(LastErrorContext::Transfer);
+  }
+  return {};
+}
+
+OsResult<Unit> WindowsFileSystem::SeekToEnd(FileHandle handle) {
+  const OsResult<DWORD> type = TypeOf(handle);
+  if (!type.Ok() || type.value != FILE_TYPE_DISK) {
+    return {Unit{}, type.failure};
+  }
+  if (SetFilePointerEx(ToWin32Handle(handle), LARGE_INTEGER{}, nullptr, FILE_END) == 0) {
+    return FailedWithLastError<Unit>(LastErrorContext::Other);
+  }
+  return {};
+}
+
+OsResult<Unit> WindowsFileSystem::Close(FileHandle handle) {
+  if (CloseHandle(ToWin32Handle(handle)) == 0) {
+    return FailedWithLastError<Unit>(LastErrorContext::Close);
+  }
+  return {};
+}
+
+OsResult<bool> WindowsFileSystem::IsCharacterDevice(FileHandle handle) {
+  const OsResult<DWORD> type = TypeOf(handle);
+  return {type.value == FILE_TYPE_CHAR, type.failure};
+}
+
+OsResult<Unit> WindowsFileSystem::SetRawMode(FileHandle) {
+  return {};
+}
+
+}  // namespace dialsort::platform

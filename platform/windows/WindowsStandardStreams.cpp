@@ -1,0 +1,111 @@
+#include "platform/windows/WindowsStandardStreams.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/windows/ConsolePause.h"
+#include "platform/windows/LastErrorMapping.h"
+#include "platform/windows/Win32Handle.h"
+
+namespace dialsort::platform {
+
+namespace {
+
+bool IsConsole(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Two disk files are the same file when they lie on the same volume under
+// the same file identifier. The identifier is asked for in its full form
+// first, which also works on handles that Wine makes of another system's
+// open files, and in its older form where the system does not have it.
+bool SameDiskFile(HANDLE first, HANDLE second) {
+  FILE_ID_INFO a{};
+  FILE_ID_INFO b{};
+  if (GetFileInformationByHandleEx(first, FileIdInfo, &a, sizeof a) != 0 &&
+      GetFileInformationByHandleEx(second, FileIdInfo, &b, sizeof b) != 0) {
+    return a.VolumeSerialNumber == b.VolumeSerialNumber &&
+           std::memcmp(a.FileId.Identifier, b.FileId.Identifier, sizeof a.FileId.Identifier) == 0;
+  }
+  BY_HANDLE_FILE_INFORMATION olderA{};
+  BY_HANDLE_FILE_INFORMATION olderB{};
+  return GetFileInformationByHandle(first, &olderA) != 0 &&
+         GetFileInformationByHandle(second, &olderB) != 0 &&
+         olderA.dwVolumeSerialNumber == olderB.dwVolumeSerialNumber &&
+         olderA.nFileIndexHigh == olderB.nFileIndexHigh &&
+         olderA.nFileIndexLow == olderB.nFileIndexLow;
+}
+
+// Whether two handles stand for one kernel object (the same end of one
+// pipe), through the call that tells, on the systems that have it.
+bool SameObject(HANDLE first, HANDLE second) {
+  using CompareObjectHandlesCall = BOOL(WINAPI*)(HANDLE, HANDLE);
+  const HMODULE kernel = GetModuleHandleW(L"kernelbase.dll");
+  if (kernel == nullptr) {
+    return false;
+  }
+  const FARPROC found = GetProcAddress(kernel, "CompareObjectHandles");
+  if (found == nullptr) {
+    return false;
+  }
+  // The one way from a looked-up address to the call it is.
+  const auto compare = reinterpret_cast<CompareObjectHandlesCall>(reinterpret_cast<void*>(found));
+  return compare(first, second) != 0;
+}
+
+}  // namespace
+
+bool WindowsStandardStreams::IsTerminal(Stream stream) {
+  return IsConsole(GetStdHandle(stream == Stream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+}
+
+void WindowsStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const WriteOutcome outcome = WriteAll(output, bytes);
+  // A reader that leaves early (a pipe into a program that stops reading)
+  // is no failure of the run.
+  if (outcome.Complete() || MeansReaderGone(outcome.error) ||
+      firstOutputFailure_.kind != FailureKind::None) {
+    return;
+  }
+  const bool characterDevice = GetFileType(output) == FILE_TYPE_CHAR;
+  firstOutputFailure_ = {MeansMediumFull(outcome.error)
+                             ? FailureKind::MediumFull
+                             : FailureFromLastError(outcome.error, LastErrorContext::Transfer),
+                         !characterDevice};
+}
+
+void WindowsStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
+  WriteAll(GetStdHandle(STD_ERROR_HANDLE), bytes);
+}
+
+bool WindowsStandardStreams::ErrorIsOutput() {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || error == nullptr ||
+      error == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  if (output == error) {
+    return true;
+  }
+  const DWORD type = GetFileType(output);
+  if (type != GetFileType(error)) {
+    return false;
+  }
+  if (type == FILE_TYPE_DISK) {
+    return SameDiskFile(output, error);
+  }
+  if (type == FILE_TYPE_CHAR && IsConsole(output) && IsConsole(error)) {
+    return true;  // the one console of the process
+  }
+  return SameObject(output, error);
+}
+
+void WindowsStandardStreams::WaitForKey() {
+  WaitForConsoleKey();
+}
+
+}  // namespace dialsort::platform

@@ -1,0 +1,304 @@
+"""dialsort.exe in the console that Wine draws on a pseudo-terminal, held
+against the Linux program on a pseudo-terminal of the same size: the final
+screen (read by an independent terminal emulator), the cursor and the exit
+status of whole runs and of runs that end in a report; the pause's one key
+with keys typed before the prompt; Ctrl-C during the run; and the cases of
+the Windows unit tests that need a console (the screen buffer, and Ctrl-C
+while drawing and in the pause).
+
+    python3 wine_console.py DIALSORT DIALSORT_EXE FIXTURES EXAMPLES [CASE...]
+
+WINE names Wine's program and WINEPREFIX its prefix. Prints one line per
+check and closes with "N passed, N failed".
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import termios
+import time
+import xml.etree.ElementTree as ElementTree
+
+import pyte
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptyjob import PtyJob, mode_differences  # noqa: E402
+
+DIALSORT = os.path.abspath(sys.argv[1])
+DIALSORT_EXE = os.path.abspath(sys.argv[2])
+FIXTURES = os.path.abspath(sys.argv[3])
+EXAMPLES = os.path.abspath(sys.argv[4])
+ONLY = set(sys.argv[5:])
+WINE = os.environ.get("WINE", "wine")
+UNIT_TESTS = os.environ.get("DIALSORT_WINDOWS_UNIT_TESTS", "")
+
+PROMPT = "Hit any key to return to system"
+# A run under Wine starts in about a second, or a few more while the prefix
+# is first made; a run that has not ended by then has hung.
+RUN_LIMIT = 60
+# The exit status of a console program ended by Ctrl-C, 0xC000013A, as Wine
+# hands it to the shell: its low byte.
+ENDED_BY_CTRL_C = 0x3A
+
+passed = 0
+failed = 0
+
+
+def check(condition, what):
+    global passed, failed
+    if condition:
+        passed += 1
+        print("ok: " + what)
+    else:
+        failed += 1
+        print("FAIL: " + what)
+    return condition
+
+
+class Screen(pyte.Screen):
+    """pyte's screen, except that a scrolling region set without parameters
+    is the whole screen again, as on every terminal (pyte keeps the old
+    region)."""
+
+    def set_margins(self, top=None, bottom=None):
+        if not top and not bottom:
+            self.margins = None
+            return
+        super().set_margins(top, bottom)
+
+
+class Run:
+    """One program on a fresh pseudo-terminal, in a work directory of its
+    own with `data` (a file or its bytes) as AC.DAT, or none."""
+
+    def __init__(self, windows, data, columns=80, rows=25):
+        self.columns = columns
+        self.rows = rows
+        self.work = tempfile.mkdtemp(prefix="dialsort-wine-")
+        if isinstance(data, bytes):
+            with open(os.path.join(self.work, "AC.DAT"), "wb") as out:
+                out.write(data)
+        elif data is not None:
+            shutil.copy(data, os.path.join(self.work, "AC.DAT"))
+        env = dict(os.environ)
+        env["TERM"] = "xterm"
+        if windows:
+            # Without an X display Wine draws its console on the terminal,
+            # in the character set of the locale.
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+            env["LANG"] = "C.UTF-8"
+            env.setdefault("WINEDEBUG", "-all")
+            argv = [shutil.which(WINE) or WINE, DIALSORT_EXE]
+        else:
+            argv = [DIALSORT]
+        self._screen = Screen(columns, rows)
+        self._stream = pyte.ByteStream(self._screen)
+        self._fed = 0
+        self.job = PtyJob(argv, cwd=self.work, columns=columns, rows=rows, env=env)
+        self.job.start()
+
+    def screen(self):
+        """The screen as the terminal shows it now; the emulator reads each
+        byte once."""
+        data = self.job.screen.data
+        self._stream.feed(bytes(data[self._fed:]))
+        self._fed = len(data)
+        return self._screen
+
+    def shows(self, text):
+        return text in "\n".join(self.screen().display)
+
+    def wait_for(self, text, limit=RUN_LIMIT):
+        return self.job.wait(lambda: self.job.ended or self.shows(text), limit)
+
+    def finish(self):
+        """Waits for the end; the answer to the pause is one key."""
+        self.job.wait(lambda: self.job.ended or self.shows(PROMPT), RUN_LIMIT)
+        if not self.job.ended:
+            self.job.pump(0.3)
+            self.job.type(b"k")
+        self.job.wait(lambda: self.job.ended, RUN_LIMIT)
+        self.settle()
+        return self
+
+    def settle(self, quiet=0.3, limit=5):
+        """Reads until the terminal has been quiet for a while: Wine's
+        console draws its last changes as the program ends, from a process
+        of its own."""
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            seen = len(self.job.screen.data)
+            self.job.pump(quiet)
+            if len(self.job.screen.data) == seen:
+                return
+
+    def final(self):
+        screen = self.screen()
+        return {"rows": list(screen.display),
+                "cursor": (screen.cursor.y + 1, screen.cursor.x + 1),
+                "cursor shown": not screen.cursor.hidden,
+                "status": self.job.status}
+
+    def mode_as_found(self):
+        return mode_differences(self.job.found_mode, self.job.mode()) == []
+
+    def close(self):
+        self.job.close()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def case(function):
+    CASES.append(function)
+    return function
+
+
+CASES = []
+
+
+def show_difference(linux, windows):
+    for key in linux:
+        if linux[key] != windows[key]:
+            if key == "rows":
+                for number, (a, b) in enumerate(zip(linux[key], windows[key]), 1):
+                    if a != b:
+                        print("  row %d, Linux:   |%s|" % (number, a))
+                        print("  row %d, Windows: |%s|" % (number, b))
+            else:
+                print("  %s: Linux %r, Windows %r" % (key, linux[key], windows[key]))
+
+
+# Names with control bytes, a tab and a bell, and bytes above 127: every
+# byte must show as the PC's glyph whatever the console's code page.
+PC_CHARACTERS = (b"Caf\x82 \x01\x02\x7f,212\r\nTab\tState,313\r\nBell\x07Ring,414\r\n"
+                 b"\xb0\xb1\xb2\xdb\xc9\xcd\xbb,515\r\nOhio,614\r\n"
+                 b"\xe0\xe1\xe2 \xf1\xfb\xfd,716\r\nIowa,319\r\nUtah,801\r\n")
+
+
+@case
+def final_screen_as_on_linux():
+    # (what, data file, columns, rows)
+    table = [
+        ("the worked run", os.path.join(FIXTURES, "worked-run.dat"), 80, 25),
+        ("the example data", os.path.join(EXAMPLES, "AC.DAT"), 80, 25),
+        ("control bytes and the PC's own characters", PC_CHARACTERS, 80, 25),
+        ("a missing data file, ending in a report", None, 80, 25),
+        ("a report after the screen has scrolled, on a small terminal",
+         os.path.join(FIXTURES, "us-area-codes.dat"), 50, 12),
+    ]
+    for what, data, columns, rows in table:
+        linux_run = Run(False, data, columns, rows).finish()
+        windows_run = Run(True, data, columns, rows).finish()
+        linux, windows = linux_run.final(), windows_run.final()
+        check(windows["status"] is not None and windows["status"][0] == "exited",
+              what + ": the Windows program ends (%r)" % (windows["status"],))
+        if not check(windows == linux,
+                     what + " (%dx%d): the same screen, cursor and status" % (columns, rows)):
+            show_difference(linux, windows)
+        check(windows["cursor shown"], what + ": the cursor is shown at the end")
+        check(windows_run.mode_as_found(), what + ": the terminal's mode is as found")
+        linux_run.close()
+        windows_run.close()
+
+
+@case
+def pause_waits_for_one_key():
+    # (what is typed ahead, the key that answers the pause)
+    table = [(b"abc\r", b"k"), (b"\x1b[A", b"\x03")]
+    for ahead, key in table:
+        what = "keys %r typed before the prompt, then %r" % (ahead, key)
+        run = Run(True, None)
+        run.job.type(ahead)
+        if check(run.wait_for(PROMPT) and not run.job.ended, what + ": the prompt is shown"):
+            run.job.pump(1.5)
+            check(not run.job.ended, what + ": the keys typed before the prompt do not count")
+            # Ctrl-C is a key to the pause. Wine's console, though, leaves
+            # the terminal's signal keys on while it reads, so there the
+            # terminal makes Ctrl-C an interruption before the console sees
+            # it, and the run ends as interrupted.
+            signal_keys = bool(run.job.mode()[3] & termios.ISIG)
+            expected = ("exited", ENDED_BY_CTRL_C if key == b"\x03" and signal_keys else 53)
+            run.job.type(key)
+            run.job.wait(lambda: run.job.ended, 10)
+            check(run.job.status == expected,
+                  what + ": one key ends the pause and the run (%r, expected %r)"
+                  % (run.job.status, expected))
+            run.settle()
+            final = run.final()
+            check(final["cursor shown"], what + ": the cursor is shown")
+            prompt_rows = [row.rstrip() for row in final["rows"] if PROMPT in row]
+            check(prompt_rows == [PROMPT], what + ": no key is echoed after the prompt")
+            check(run.mode_as_found(), what + ": the terminal's mode is as found")
+        run.close()
+
+
+@case
+def ctrl_c_during_the_run():
+    # The terminal is not read for a while, so that Wine's console, and with
+    # it the program's drawing, waits in the middle of the run; Ctrl-C comes
+    # then. The interruption must wait for the drawing under way and still
+    # put the console back once the terminal is read again.
+    run = Run(True, os.path.join(FIXTURES, "thousand-records.dat"))
+    # (The heading leaves the screen after a moment: the bytes tell.)
+    begun = run.job.wait(lambda: run.job.ended or run.job.seen("Sorting"), RUN_LIMIT)
+    if check(begun and not run.job.ended, "Ctrl-C: the run has begun"):
+        run.job.reading = False
+        run.job.pump(1.0)
+        run.job.type(b"\x03")
+        run.job.pump(0.5)
+        run.job.reading = True
+        run.job.wait(lambda: run.job.ended, 20)
+        check(run.job.status == ("exited", ENDED_BY_CTRL_C),
+              "Ctrl-C: the run ends as a console program ends on Ctrl-C (%r)" % (run.job.status,))
+        run.settle()
+        final = run.final()
+        check(final["cursor shown"], "Ctrl-C: the cursor is shown")
+        check(run.mode_as_found(), "Ctrl-C: the terminal's mode is as found")
+        check(not run.shows(PROMPT), "Ctrl-C: no report and no pause")
+    run.close()
+
+
+@case
+def console_unit_tests():
+    if not UNIT_TESTS or not os.path.exists(UNIT_TESTS):
+        print("skipped: the console cases of the Windows unit tests (not built)")
+        return
+    work = tempfile.mkdtemp(prefix="dialsort-wine-")
+    results = os.path.join(work, "results.xml")
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.setdefault("WINEDEBUG", "-all")
+    # (The results file is named from the work directory: a path without a
+    # drive letter is not a path of the Linux side.)
+    job = PtyJob([shutil.which(WINE) or WINE, UNIT_TESTS,
+                  "--gtest_filter=ConsoleBufferTerminalTest.*:ConsoleInterruptTest.*",
+                  "--gtest_output=xml:results.xml"],
+                 cwd=work, env=env)
+    job.start()
+    job.wait(lambda: job.ended, RUN_LIMIT)
+    job.close()
+    try:
+        suite = ElementTree.parse(results).getroot()
+        counts = {name: int(suite.get(name, "0")) for name in ("tests", "failures", "errors")}
+        skipped = sum(1 for test in suite.iter("testcase") if test.find("skipped") is not None)
+    except (OSError, ElementTree.ParseError):
+        counts, skipped = None, 0
+    if counts is None:
+        check(False, "the console cases of the Windows unit tests write their results")
+    else:
+        for test in suite.iter("testcase"):
+            for failure in test.iter("failure"):
+                print("  %s: %s" % (test.get("name"), failure.get("message")))
+        check(counts["tests"] > 0 and counts["failures"] == 0 and counts["errors"] == 0
+              and skipped == 0,
+              "the console cases of the Windows unit tests pass in a console (%r, %d skipped)"
+              % (counts, skipped))
+    shutil.rmtree(work, ignore_errors=True)
+
+
+for function in CASES:
+    if not ONLY or function.__name__ in ONLY:
+        function()
+print("%d passed, %d failed" % (passed, failed))
+sys.exit(1 if failed else 0)

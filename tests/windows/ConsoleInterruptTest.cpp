@@ -1,0 +1,137 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/windows/ConsoleInterrupt.h"
+#include "platform/windows/ConsolePause.h"
+#include "platform/windows/WindowsScreen.h"
+
+namespace dialsort::platform {
+namespace {
+
+// The interruption cases start this test program again, on the same console,
+// as the program to interrupt; it then plays that part instead of running
+// the tests.
+constexpr const wchar_t* kRoleVariable = L"DIALSORT_CONSOLE_INTERRUPT_ROLE";
+constexpr const wchar_t* kReadyVariable = L"DIALSORT_CONSOLE_INTERRUPT_READY";
+constexpr DWORD kEndedByCtrlC = 0xC000013A;
+constexpr DWORD kCursorSize = 37;
+
+std::wstring Variable(const wchar_t* name) {
+  std::array<wchar_t, 256> value{};
+  const DWORD length = ::GetEnvironmentVariableW(name, value.data(), value.size());
+  return length > 0 && length < value.size() ? std::wstring(value.data(), length) : std::wstring();
+}
+
+// Draws without end, or waits in the pause, once it has said it is ready.
+[[noreturn]] void PlayInterruptedProgram(const std::wstring& role) {
+  InstallConsoleInterruptHandler();
+  const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, Variable(kReadyVariable).c_str());
+  if (role == L"drawing") {
+    ConsoleBufferTerminal terminal(::GetStdHandle(STD_OUTPUT_HANDLE));
+    const TerminalSize size = terminal.Size().value_or(TerminalSize{});
+    terminal.BeginScreen(size);
+    ::SetEvent(ready);
+    for (int step = 0;; ++step) {
+      const auto character = static_cast<std::uint8_t>('a' + step % 26);
+      terminal.PutCharacters({1, 1 + step % 10}, std::span(&character, 1));
+      terminal.PlaceCursor({2, 1});
+      terminal.Flush();
+    }
+  }
+  ::SetEvent(ready);
+  WaitForConsoleKey();
+  ::ExitProcess(1);  // the pause was answered: no key was typed
+}
+
+const bool kPlaysInterruptedProgram = [] {
+  const std::wstring role = Variable(kRoleVariable);
+  if (!role.empty()) {
+    PlayInterruptedProgram(role);
+  }
+  return false;
+}();
+
+struct Interrupted {
+  bool ended = false;
+  DWORD status = 0;
+};
+
+// Starts the program in `role` on this console, interrupts it with Ctrl-C
+// once it is ready and has changed the console, and waits for its end.
+Interrupted Interrupt(const std::wstring& role) {
+  const std::wstring readyName =
+      L"dialsort-interrupt-ready-" + std::to_wstring(::GetCurrentProcessId());
+  const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+  std::array<wchar_t, MAX_PATH> program{};
+  ::GetModuleFileNameW(nullptr, program.data(), program.size());
+  std::wstring commandLine = L"\"" + std::wstring(program.data()) + L"\"";
+  ::SetEnvironmentVariableW(kRoleVariable, role.c_str());
+  ::SetEnvironmentVariableW(kReadyVariable, readyName.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessW(program.data(), commandLine.data(), nullptr, nullptr, FALSE,
+                                        0, nullptr, nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(kRoleVariable, nullptr);
+  ::SetEnvironmentVariableW(kReadyVariable, nullptr);
+  Interrupted result;
+  if (started == FALSE) {
+    ADD_FAILURE() << "the program to interrupt does not start";
+    ::CloseHandle(ready);
+    return result;
+  }
+  EXPECT_EQ(::WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
+  ::Sleep(300);  // drawing, or waiting in the pause
+  // Ctrl-C goes to every program on the console: this one lets it pass.
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  EXPECT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  result.ended = ::WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
+  if (!result.ended) {
+    ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, 10000);
+  }
+  ::GetExitCodeProcess(process.hProcess, &result.status);
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  ::CloseHandle(ready);
+  return result;
+}
+
+// These cases need a console (a program run under Wine on a terminal, or in
+// a console window); elsewhere they are skipped.
+TEST(ConsoleInterruptTest, CtrlCPutsTheConsoleBackAndEndsAsCtrlCEnds) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD foundMode = 0;
+  DWORD outputMode = 0;
+  if (::GetConsoleMode(output, &outputMode) == FALSE ||
+      ::GetConsoleMode(input, &foundMode) == FALSE) {
+    GTEST_SKIP() << "no console to interrupt a program on";
+  }
+  const CONSOLE_CURSOR_INFO found{kCursorSize, TRUE};
+  ASSERT_TRUE(::SetConsoleCursorInfo(output, &found));
+  // Drawing: the cursor is hidden; in the pause: the input mode is changed.
+  for (const wchar_t* role : {L"drawing", L"pause"}) {
+    SCOPED_TRACE(testing::Message() << (role[0] == L'd' ? "while drawing" : "in the pause"));
+    const Interrupted interrupted = Interrupt(role);
+    EXPECT_TRUE(interrupted.ended) << "the interruption waits for the drawing, which never ends";
+    EXPECT_EQ(interrupted.status, kEndedByCtrlC);
+    CONSOLE_CURSOR_INFO cursor{};
+    ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
+    EXPECT_TRUE(cursor.bVisible);
+    EXPECT_EQ(cursor.dwSize, kCursorSize);
+    DWORD mode = 0;
+    ASSERT_TRUE(::GetConsoleMode(input, &mode));
+    EXPECT_EQ(mode, foundMode);
+  }
+}
+
+}  // namespace
+}  // namespace dialsort::platform

@@ -1,0 +1,274 @@
+#include "platform/windows/WindowsFileSystem.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/windows/LastErrorMapping.h"
+#include "tests/unit/RaisedError.h"
+#include "tests/windows/WindowsFiles.h"
+#include "textio/ChannelSet.h"
+#include "textio/OsFailureMapping.h"
+
+namespace dialsort {
+namespace {
+
+using platform::FailureKind;
+using platform::WindowsFileSystem;
+using testing::FileContents;
+using testing::NothingHolds;
+using testing::OpenAsAnotherProgram;
+using testing::RaisedNumberOrZero;
+using testing::WriteFileContents;
+
+constexpr int kInput = 1;
+constexpr int kOutput = 2;
+constexpr int kDefault = -1;
+
+class WindowsFiles : public testing::InFreshDirectory {
+ protected:
+  WindowsFileSystem fileSystem_;
+};
+
+// Each case opens a name on a channel against real files and the real
+// system's answer: what it raises, and that nothing is left open.
+TEST_F(WindowsFiles, OpeningFailuresOfRealFiles) {
+  std::filesystem::create_directory("SUB");
+  WriteFileContents("PLAIN", "");
+  WriteFileContents("HELD", "");
+  WriteFileContents("SHARED", "");
+  const HANDLE heldAlone = OpenAsAnotherProgram("HELD", GENERIC_READ, 0);
+  const HANDLE readersWelcome = OpenAsAnotherProgram("SHARED", GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_NE(heldAlone, INVALID_HANDLE_VALUE);
+  ASSERT_NE(readersWelcome, INVALID_HANDLE_VALUE);
+
+  struct Case {
+    const char* what;
+    const char* name;
+    int mode;
+    int raises;
+  };
+  const Case cases[] = {
+      {"a missing data file", "AC.DAT", kInput, 53},
+      {"a data file in a missing directory", "none/AC.DAT", kInput, 76},
+      {"a listing in a missing directory", "none/ACDATA.A", kOutput, 76},
+      {"a listing under a plain file", "plain/ACDATA.A", kOutput, 76},
+      {"a directory in place of the data file", "sub", kInput, 75},
+      {"a directory in place of a listing", "sub", kOutput, 75},
+      {"a data file held without sharing", "held", kInput, 70},
+      {"a listing held without sharing", "held", kOutput, 70},
+      {"a listing held by a reader who lets only readers in", "shared", kOutput, 70},
+      {"a data file held by a reader who lets readers in", "shared", kInput, 0},
+  };
+  for (const Case& c : cases) {
+    ChannelSet channels(fileSystem_);
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel(c.name, 1, kDefault, c.mode); }),
+              c.raises)
+        << c.what;
+    channels.CloseAllChannels();
+  }
+  CloseHandle(heldAlone);
+  CloseHandle(readersWelcome);
+  for (const char* name : {"PLAIN", "HELD", "SHARED"}) {
+    EXPECT_TRUE(NothingHolds(name)) << name << " was left open";
+  }
+}
+
+TEST_F(WindowsFiles, AReadOnlyListingIsAnAccessError) {
+  WriteFileContents("ACDATA.A", "old");
+  ASSERT_NE(SetFileAttributesW(L"ACDATA.A", FILE_ATTRIBUTE_READONLY), 0);
+  const HANDLE probe = OpenAsAnotherProgram("ACDATA.A", GENERIC_WRITE, 0);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    SetFileAttributesW(L"ACDATA.A", FILE_ATTRIBUTE_NORMAL);
+    GTEST_SKIP() << "this user may write read-only files (the superuser under Wine)";
+  }
+  ChannelSet channels(fileSystem_);
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput); }),
+            75);
+  SetFileAttributesW(L"ACDATA.A", FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(FileContents("ACDATA.A"), "old");
+}
+
+// Another program that locks part of the data file after it was opened
+// stops the read that meets the lock.
+TEST_F(WindowsFiles, ALockedDataFileStopsTheRead) {
+  WriteFileContents("AC.DAT", "Ohio,614\r\n");
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
+  const HANDLE locker = OpenAsAnotherProgram("AC.DAT", GENERIC_READ | GENERIC_WRITE,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_NE(locker, INVALID_HANDLE_VALUE);
+  ASSERT_NE(LockFile(locker, 0, 0, 100, 0), 0);
+  // Whether the system holds readers to the lock at all.
+  const HANDLE reader =
+      OpenAsAnotherProgram("AC.DAT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  char byte = 0;
+  DWORD count = 0;
+  const bool readPastLock = ReadFile(reader, &byte, 1, &count, nullptr) != 0;
+  CloseHandle(reader);
+  if (readPastLock) {
+    UnlockFile(locker, 0, 0, 100, 0);
+    CloseHandle(locker);
+    channels.CloseAllChannels();
+    GTEST_SKIP() << "this system lets a read pass a locked region (Wine)";
+  }
+  EXPECT_EQ(RaisedNumberOrZero([&] { channels.ChannelAtEnd(1); }), 70);
+  EXPECT_FALSE(channels.AnyOpen());
+  UnlockFile(locker, 0, 0, 100, 0);
+  CloseHandle(locker);
+}
+
+// Every byte value goes to the file and comes back as it is: no line end
+// is translated and no end mark is added.
+TEST_F(WindowsFiles, EveryByteGoesThroughUntranslated) {
+  std::string bytes;
+  for (int value = 0; value < 256; ++value) {
+    bytes.push_back(static_cast<char>(value));
+  }
+  bytes += "\n\r\n\r";
+  {
+    ChannelSet channels(fileSystem_);
+    channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+    for (const char c : bytes) {
+      channels.PutByte(*channels.Find(2), static_cast<std::uint8_t>(c));
+    }
+    channels.CloseAllChannels();
+  }
+  EXPECT_EQ(FileContents("ACDATA.A"), bytes);
+
+  std::string withoutEndMark = bytes;
+  std::erase(withoutEndMark, '\x1a');
+  WriteFileContents("AC.DAT", withoutEndMark + "\x1a" + "after the end mark");
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
+  std::string delivered;
+  while (channels.ChannelAtEnd(1) == 0) {
+    delivered.push_back(static_cast<char>(channels.NextByte(*channels.Find(1))));
+  }
+  channels.CloseAllChannels();
+  EXPECT_EQ(delivered, withoutEndMark);
+  EXPECT_TRUE(NothingHolds("AC.DAT"));
+}
+
+TEST_F(WindowsFiles, ALongerOldListingHoldsExactlyTheNewOneAfterClosing) {
+  WriteFileContents("ACDATA.A", std::string(3000, 'o'));
+  ChannelSet channels(fileSystem_);
+  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
+  EXPECT_EQ(std::filesystem::file_size("ACDATA.A"), 3000u);
+  const std::string listing = std::string(600, 'n') + "\r\n";
+  for (const char c : listing) {
+    channels.PutByte(*channels.Find(2), static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(std::filesystem::file_size("ACDATA.A"), 512u);
+  channels.CloseAllChannels();
+  EXPECT_EQ(FileContents("ACDATA.A"), listing);
+  EXPECT_TRUE(NothingHolds("ACDATA.A"));
+
+  channels.OpenChannel("ACDATa.n", 2, kDefault, kOutput);
+  channels.CloseAllChannels();
+  EXPECT_EQ(std::filesystem::file_size("ACDATA.N"), 0u);
+}
+
+// NUL and pipes have no length to cut and no end to seek to: both succeed
+// and do nothing, and the bytes go straight through.
+TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
+  const auto nul = fileSystem_.OpenWriteOnly("NUL");
+  ASSERT_TRUE(nul.Ok());
+  EXPECT_TRUE(fileSystem_.IsCharacterDevice(nul.value).value);
+  EXPECT_TRUE(fileSystem_.SetRawMode(nul.value).Ok());
+  EXPECT_TRUE(fileSystem_.CutAtCurrentPosition(nul.value).Ok());
+  const std::uint8_t two[] = {'\r', '\n'};
+  EXPECT_EQ(fileSystem_.Write(nul.value, two).value, 2u);
+  EXPECT_TRUE(fileSystem_.Close(nul.value).Ok());
+  EXPECT_FALSE(fileSystem_.Close(nul.value).Ok());
+
+  HANDLE reader = nullptr;
+  HANDLE writer = nullptr;
+  ASSERT_NE(CreatePipe(&reader, &writer, nullptr, 0), 0);
+  const auto pipe = static_cast<platform::FileHandle>(HandleToLong(writer));
+  EXPECT_FALSE(fileSystem_.IsCharacterDevice(pipe).value);
+  EXPECT_TRUE(fileSystem_.CutAtCurrentPosition(pipe).Ok());
+  EXPECT_EQ(fileSystem_.Write(pipe, two).value, 2u);
+  EXPECT_TRUE(fileSystem_.SeekToEnd(pipe).Ok());
+  EXPECT_TRUE(fileSystem_.Close(pipe).Ok());
+  const auto readEnd = static_cast<platform::FileHandle>(HandleToLong(reader));
+  std::uint8_t buffer[8] = {};
+  EXPECT_EQ(fileSystem_.Read(readEnd, buffer).value, 2u);
+  // The writer has gone: the pipe is at its end, which is no failure.
+  const auto atEnd = fileSystem_.Read(readEnd, buffer);
+  EXPECT_TRUE(atEnd.Ok());
+  EXPECT_EQ(atEnd.value, 0u);
+  EXPECT_TRUE(fileSystem_.Close(readEnd).Ok());
+
+  WriteFileContents("PLAIN", "x");
+  const auto plain = fileSystem_.OpenReadOnly("PLAIN");
+  ASSERT_TRUE(plain.Ok());
+  EXPECT_FALSE(fileSystem_.IsCharacterDevice(plain.value).value);
+  // Opened for reading only: the write is refused, an access error.
+  EXPECT_EQ(fileSystem_.Write(plain.value, two).failure, FailureKind::Other);
+  EXPECT_TRUE(fileSystem_.Close(plain.value).Ok());
+}
+
+// The Windows codes of the failures that cannot be made on demand (a full
+// disk, a write-protected or damaged medium, a drive without one), through
+// the same numbering as the real ones: the number the user reads.
+TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
+  using platform::FailureFromLastError;
+  using platform::LastErrorContext;
+  struct Case {
+    unsigned long code;
+    const char* what;
+    int onOpen;    // input open
+    int onWrite;   // a disk write
+    int onDevice;  // a write to a character device
+  };
+  const Case cases[] = {
+      {ERROR_SHARING_VIOLATION, "sharing violation", 70, 70, 70},
+      {ERROR_LOCK_VIOLATION, "lock violation", 70, 70, 70},
+      {ERROR_WRITE_PROTECT, "write-protected", 70, 70, 70},
+      {ERROR_NOT_READY, "not ready", 71, 71, 24},
+      {ERROR_NO_MEDIA_IN_DRIVE, "no medium", 71, 71, 24},
+      {ERROR_CRC, "checksum", 72, 72, 57},
+      {ERROR_SECTOR_NOT_FOUND, "sector not found", 72, 72, 57},
+      {ERROR_BAD_UNIT, "no such unit", 68, 68, 68},
+      {ERROR_WRITE_FAULT, "write fault", 25, 25, 25},
+      {ERROR_OUT_OF_PAPER, "out of paper", 27, 27, 27},
+      {ERROR_GEN_FAILURE, "general failure", 57, 57, 57},
+      {ERROR_ACCESS_DENIED, "access denied", 75, 75, 75},
+      {ERROR_FILE_NOT_FOUND, "file not found", 53, 75, 75},
+      {ERROR_PATH_NOT_FOUND, "path not found", 76, 75, 75},
+      {ERROR_TOO_MANY_OPEN_FILES, "too many open files", 53, 75, 75},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<int>(OpenFailureNumber(
+                  OpenStep::InputOpen, FailureFromLastError(c.code, LastErrorContext::Open))),
+              c.onOpen)
+        << c.what;
+    const FailureKind transfer = FailureFromLastError(c.code, LastErrorContext::Transfer);
+    EXPECT_EQ(static_cast<int>(TransferFailureNumber(transfer, true)), c.onWrite) << c.what;
+    EXPECT_EQ(static_cast<int>(TransferFailureNumber(transfer, false)), c.onDevice) << c.what;
+  }
+
+  // Opening a listing: no free handle, and no room for its directory entry.
+  EXPECT_EQ(OpenFailureNumber(OpenStep::OutputOpen, FailureFromLastError(ERROR_TOO_MANY_OPEN_FILES,
+                                                                         LastErrorContext::Open)),
+            ErrorNumber::TooManyFiles);
+  for (const unsigned long full : {ERROR_CANNOT_MAKE, ERROR_DISK_FULL}) {
+    EXPECT_EQ(OpenFailureNumber(OpenStep::OutputCreate,
+                                FailureFromLastError(full, LastErrorContext::Create)),
+              ErrorNumber::TooManyFiles);
+  }
+  // A full disk is a short write (61), also when the close finds it.
+  for (const unsigned long full : {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE}) {
+    EXPECT_TRUE(platform::MeansMediumFull(full));
+  }
+  EXPECT_EQ(
+      TransferFailureNumber(FailureFromLastError(ERROR_DISK_FULL, LastErrorContext::Close), true),
+      ErrorNumber::DiskFull);
+}
+
+}  // namespace
+}  // namespace dialsort
