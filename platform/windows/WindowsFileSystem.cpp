@@ -5,9 +5,9 @@
 #include <array>
 #include <limits>
 
-#include "platform/PathLimit.h"
 #include "platform/windows/LastErrorMapping.h"
 #include "platform/windows/Win32Handle.h"
+#include "platform/windows/WidePath.h"
 
 namespace dialsort::platform {
 
@@ -20,25 +20,6 @@ OsResult<T> FailedWithLastError(LastErrorContext context) {
 
 // Others may read, write, rename and delete the file while it is open.
 constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// A path as the wide characters the system takes, in a buffer of the
-// longest path it takes: nothing is allocated. The bytes of the name are
-// read in the system's code page for programs; false when the name has no
-// such form or does not fit.
-using WidePath = std::array<wchar_t, kPathLimit>;
-bool ToWidePath(const std::string& path, WidePath& wide) {
-  if (path.size() >= wide.size()) {
-    return false;
-  }
-  const int count =
-      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                          wide.data(), static_cast<int>(wide.size() - 1));
-  if (count <= 0 && !path.empty()) {
-    return false;
-  }
-  wide[static_cast<std::size_t>(count)] = L'\0';
-  return true;
-}
 
 OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
                           LastErrorContext context) {
@@ -141,6 +122,47 @@ OsResult<bool> WindowsFileSystem::IsCharacterDevice(FileHandle handle) {
 
 OsResult<Unit> WindowsFileSystem::SetRawMode(FileHandle) {
   return {};
+}
+
+// A look at the name's attributes only: nothing is opened. What a look
+// cannot see is left to the run: a file another program holds without
+// sharing, a full disk, a device that refuses to write.
+OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& path) {
+  WriteProspect prospect;
+  WidePath wide{};
+  if (!ToWidePath(path, wide)) {
+    prospect.kind = WriteProspect::Kind::Other;
+    prospect.failure = FailureFromLastError(ERROR_INVALID_NAME, LastErrorContext::Create);
+    prospect.cause = WriteProspect::Cause::PathCannotBeFollowed;
+    return {prospect};
+  }
+  const DWORD attributes = GetFileAttributesW(wide.data());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+      return {prospect};  // missing: the run creates it
+    }
+    prospect.kind = WriteProspect::Kind::Other;
+    prospect.failure = FailureFromLastError(error, LastErrorContext::Create);
+    prospect.cause = error == ERROR_PATH_NOT_FOUND ? WriteProspect::Cause::NoSuchDirectory
+                     : error == ERROR_ACCESS_DENIED ? WriteProspect::Cause::NoPermission
+                                                    : WriteProspect::Cause::Other;
+    return {prospect};
+  }
+  // The listing is opened with the creating open, which a directory and a
+  // read-only file both refuse with access denied.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    prospect.kind = WriteProspect::Kind::Directory;
+    prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
+  } else {
+    prospect.kind = (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? WriteProspect::Kind::CharacterDevice
+                                                               : WriteProspect::Kind::RegularFile;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
+      prospect.cause = WriteProspect::Cause::NoPermission;
+    }
+  }
+  return {prospect};
 }
 
 }  // namespace dialsort::platform

@@ -26,6 +26,7 @@ class WindowsFileSystem final : public FileSystem {
   // the bytes written to it as they are; only the C runtime's text mode,
   // which these services never use, would translate them.
   OsResult<Unit> SetRawMode(FileHandle handle) override;
+  OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
 };
 
 }  // namespace dialsort::platform
