@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TerminalDevice.h"
@@ -23,7 +24,9 @@ class FakeTerminalDevice final : public TerminalDevice {
   std::vector<std::string> writes;
   bool restoreNeeded = false;
   std::string undoBytes;
-  std::string redoBytes;
+  // Set by a test where the real terminal would note a repaint (a stop, a
+  // resize); the next RepaintDue answers it and clears it.
+  bool repaintDue = false;
 
   std::string Output() const {
     std::string all;
@@ -37,16 +40,15 @@ class FakeTerminalDevice final : public TerminalDevice {
   void Write(std::span<const std::uint8_t> bytes) override {
     writes.emplace_back(bytes.begin(), bytes.end());
   }
-  void ArmRestore(std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) override {
+  void ArmRestore(std::span<const std::uint8_t> undo) override {
     restoreNeeded = true;
     undoBytes.assign(undo.begin(), undo.end());
-    redoBytes.assign(redo.begin(), redo.end());
   }
   void DisarmRestore() override {
     restoreNeeded = false;
     undoBytes.clear();
-    redoBytes.clear();
   }
+  bool RepaintDue() override { return std::exchange(repaintDue, false); }
 };
 
 }  // namespace dialsort::platform

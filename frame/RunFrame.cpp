@@ -70,13 +70,18 @@ class RunFrame {
     recordedError_ = reportedValue;
     reader_.EndFieldRead();
     console_.ResetOutputTarget();
+    // Keys typed from here to the pause are not shown between the report
+    // and its prompt.
+    if (PauseFollows()) {
+      os_.streams.SilenceKeys();
+    }
     try {
       console_.PrepareForReport();
     } catch (const std::bad_alloc&) {
       // The terminal is not released for the report; the report, which
       // needs no memory, goes out all the same.
     }
-    WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
+    WriteReport(console_.ReportStreams(), recordedError_, {codeBlock_, calls_.Current().value});
     // What the failing services noted goes with the report, for its
     // explanation at the end.
     reports_.Add(
@@ -92,10 +97,8 @@ class RunFrame {
   int Shutdown() {
     while (!Guarded([&] { channels_.CloseAllChannels(); })) {
     }
-    // A run in the background of its terminal may not read it: no pause.
-    if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp) &&
-        !os_.inBackground) {
-      ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
+    if (recordedError_ != 0 && PauseFollows()) {
+      ExitPause(console_.ReportStreams(), console_.InputRedirected(), console_.OutputRedirected());
     }
     RestoreConsole();
     WriteExplanations(os_.streams, console_.OutputRedirected(), reports_, explain_);
@@ -116,6 +119,15 @@ class RunFrame {
     recordedError_ = kOutOfMemory;
     WriteReport(os_.streams, recordedError_, {codeBlock_, calls_.Current().value});
     reports_.Add({recordedError_, calls_.Current(), {}});
+  }
+
+  // Whether the pause follows the report of the failure recorded: a numbered
+  // or run-time failure, on a console whose input and output are the
+  // terminal. A run in the background of its terminal may not read it: no
+  // pause.
+  bool PauseFollows() const {
+    return recordedError_ < FirstKeyOfClass(message_class::kStartUp) && !os_.inBackground &&
+           !console_.InputRedirected() && !console_.OutputRedirected();
   }
 
   int ExitStatus() const {

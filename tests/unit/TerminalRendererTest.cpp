@@ -166,10 +166,6 @@ TEST(TerminalRenderer, TheFirstOperationHidesTheCursorAndSetsThePrintArea) {
   EXPECT_TRUE(d.screen.CursorHidden());
   EXPECT_TRUE(d.device.restoreNeeded);
   EXPECT_EQ(d.device.undoBytes, TerminalRenderer::kRestoreSequence);
-  EXPECT_EQ(d.device.redoBytes,
-            "\x1b"
-            "7\x1b[1;24r\x1b"
-            "8\x1b[?25l");
 }
 
 TEST(TerminalRenderer, NoColourButTheTerminalsDefaultIsEverSelected) {
@@ -184,10 +180,9 @@ TEST(TerminalRenderer, NoColourButTheTerminalsDefaultIsEverSelected) {
   EXPECT_TRUE(terminal.faults.empty());
 }
 
-// What a stop puts back and what continuing sets again: the undo bytes
-// after a batch cut anywhere leave a sane terminal, and the redo bytes give
-// the drawing state back with the cursor where it stood.
-TEST(TerminalRenderer, UndoAfterACutBatchAndRedoAfterAStop) {
+// What a stop or an abrupt end puts back: the undo bytes after a batch cut
+// anywhere leave a sane terminal with the cursor where it stood.
+TEST(TerminalRenderer, UndoAfterACutBatch) {
   Drawn probe;
   probe.screen.ClearScreen();
   probe.screen.WriteLine("Line 1\tand more");
@@ -203,11 +198,6 @@ TEST(TerminalRenderer, UndoAfterACutBatchAndRedoAfterAStop) {
     EXPECT_TRUE(terminal.defaultAttributes);
     EXPECT_EQ(terminal.ScrollTop(), 1);
     EXPECT_EQ(terminal.ScrollBottom(), 25);
-    EXPECT_EQ(terminal.Cursor().row, before.row);
-    EXPECT_EQ(terminal.Cursor().column, before.column);
-    terminal.Feed(probe.device.redoBytes);
-    EXPECT_FALSE(terminal.cursorVisible);
-    EXPECT_EQ(terminal.ScrollBottom(), 24);
     EXPECT_EQ(terminal.Cursor().row, before.row);
     EXPECT_EQ(terminal.Cursor().column, before.column);
   }
@@ -231,7 +221,6 @@ TEST(TerminalRenderer, AfterPrepareForReportRestoreShowsTheCursorWithoutMovingIt
   d.screen.PrepareForReport();
   EXPECT_EQ(d.device.writes.back(), "\x1b[r\x1b[0m\x1b[2;1H");
   EXPECT_TRUE(d.device.restoreNeeded) << "the cursor is still hidden";
-  EXPECT_EQ(d.device.redoBytes, "\x1b[?25l") << "the print area is given back for good";
   d.screen.RestoreConsole();
   EXPECT_EQ(d.device.writes.back(), "\x1b[?25h");
   EXPECT_FALSE(d.device.restoreNeeded);

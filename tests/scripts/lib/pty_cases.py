@@ -17,7 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, mode_differences  # noqa: E402
+from ptyjob import PtyJob, mode_differences, render  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 FIXTURES = os.path.abspath(sys.argv[2])
@@ -57,12 +57,45 @@ def workdir(data=None, fifo=False):
     return path
 
 
-def feed_fifo(path, name="worked-run.dat"):
-    with open(os.path.join(FIXTURES, name), "rb") as source:
-        data = source.read()
+def feed_fifo(path, name="worked-run.dat", data=None):
+    if data is None:
+        with open(os.path.join(FIXTURES, name), "rb") as source:
+            data = source.read()
     fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY)
     os.write(fd, data)
     os.close(fd)
+
+
+def scrolling_data(records=90, last=None):
+    """Records enough for listings that scroll; `last`, a name that sorts
+    last (one too long for a listing ends the first one with error 5)."""
+    data = b"".join(b'"State %02d",%d\r\n' % (k, 200 + k) for k in range(records))
+    if last is not None:
+        data += b'"%s",999\r\n' % last
+    return data + b'"Last",1\r\n'
+
+
+# What a shell writes on the terminal when its job stops and is brought back.
+SHELL_LINES = b"\r\n[1]+  Stopped                 dialsort\r\n$ fg\r\ndialsort\r\n"
+
+
+def same_screen(what, job, reference, crop=None):
+    """The terminal shows what it shows after the reference run: every row,
+    the cursor and whether it is shown; with `crop` (columns, rows), only
+    what fits of the reference on a smaller terminal."""
+    if reference is None:
+        return
+    shown = render(job.screen.data, job.columns, job.rows, getattr(job, "resizes", ()))
+    if crop is None:
+        check(shown == reference, what + ": the screen is the run's own without the stop%s"
+              % ("" if shown == reference else "\n  got %r\n  expected %r" % (shown, reference)))
+        return
+    columns, rows = crop
+    expected = [line[:columns].rstrip() for line in reference[0][:rows]]
+    check(shown[0][:rows] == expected,
+          what + ": the terminal shows what fits of the screen%s"
+          % ("" if shown[0][:rows] == expected else "\n  got %r\n  expected %r"
+             % (shown[0][:rows], expected)))
 
 
 def status_text(job):
@@ -185,11 +218,79 @@ def listing_on_the_terminal_in_the_background():
     shutil.rmtree(path)
 
 
+def scene(kind, stop=None):
+    """One run on an 80 x 25 terminal, stopped (`stop`: "Ctrl-Z", a stop
+    signal, or "bg" for Ctrl-Z, bg, then fg as a shell does it for a running
+    job) at a moment of `kind`: "loading" (AC.DAT a FIFO), "between" the
+    listings (ACDATA.N a FIFO) or in the "pause" (a name too long for the
+    first listing); None: the same run without a stop. The shell's lines are
+    written on the terminal while the run is stopped. Returns the ended job
+    and its working directory."""
+    path = workdir(scrolling_data(last=b"Zz" * 10 if kind == "pause" else None))
+    if kind == "loading":
+        os.unlink(os.path.join(path, "AC.DAT"))
+        os.mkfifo(os.path.join(path, "AC.DAT"))
+    elif kind == "between":
+        os.mkfifo(os.path.join(path, "ACDATA.N"))
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    moment = {"loading": lambda: job.screen.state()["clears"] > 0,
+              "between": lambda: job.seen("Sorting by Area code"),
+              "pause": lambda: job.seen(PROMPT) and is_raw(job.mode())}[kind]
+    job.wait(moment, RUN_LIMIT)
+    job.pump(0.1)
+    if stop is not None:
+        if stop in ("Ctrl-Z", "bg"):
+            job.type(b"\x1a") if kind != "pause" else job.kill(signal.SIGTSTP)
+        else:
+            job.kill(stop)
+        job.wait(lambda: job.stopped is not None, RUN_LIMIT)
+        job.pump(0.05)
+        job.shell_writes(SHELL_LINES)
+        if stop == "bg":
+            job.bg()
+            job.shell_writes(b"[1]+ dialsort &\r\n$ fg\r\ndialsort\r\n")
+            job.pump(0.1)
+            job.fg_running()
+        else:
+            job.fg()
+        job.pump(0.1)
+    if kind == "loading":
+        feed_fifo(path, data=scrolling_data())
+    elif kind == "between":
+        with open(os.devnull, "wb") as sink:
+            reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
+                                                    stdout=sink)
+    else:
+        job.wait(lambda: is_raw(job.mode()), 2)
+        job.pump(0.1)
+        job.type(b"x")
+    job.wait(lambda: job.ended, RUN_LIMIT)
+    job.pump(0.1)
+    if kind == "between":
+        reader.wait(RUN_LIMIT)
+    return job, path
+
+
+def reference_screen(kind):
+    job, path = scene(kind)
+    shown = render(job.screen.data, job.columns, job.rows)
+    job.close()
+    shutil.rmtree(path)
+    return shown
+
+
 @case
 def stop_and_continue_during_the_run():
-    ways = [("Ctrl-Z", None), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
+    # Stopped while the run waits for its data, with the shell's lines
+    # written on the terminal meanwhile: after fg the run completes and the
+    # terminal shows what a run without the stop shows.
+    reference = reference_screen("loading")
+    if reference is None:
+        print("skipped: the final screens (pyte is not installed for this python3)")
+    ways = [("Ctrl-Z", "Ctrl-Z"), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
             ("SIGTTOU", signal.SIGTTOU)]
-    for name, number in ways:
+    for name, way in ways:
         what = name + " during the run"
         path = workdir(fifo=True)
         job = PtyJob([DIALSORT], path)
@@ -199,26 +300,72 @@ def stop_and_continue_during_the_run():
             job.close()
             continue
         job.pump(0.1)
-        if number is None:
+        if way == "Ctrl-Z":
             job.type(b"\x1a")
         else:
-            job.kill(number)
+            job.kill(way)
         stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT)
         check(stopped, what + ": the run stops (%s)" % status_text(job))
         if stopped:
             put_back(job, what + ", stopped")
-        before_fg = len(job.screen.data)
+        job.shell_writes(SHELL_LINES)
         job.fg()
-        job.wait(lambda: not job.screen.state()["cursor_visible"], 2)
-        state = job.screen.state()
-        check(not state["cursor_visible"] and state["region_set"],
-              what + ", after fg: the cursor is hidden and the print area set again")
-        check(len(job.screen.data) > before_fg, what + ", after fg: the terminal is set again")
-        feed_fifo(path)
+        feed_fifo(path, data=scrolling_data())
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": the run completes after fg (%s)" % status_text(job))
+        job.pump(0.1)
         put_back(job, what + ", at the end")
-        check(job.seen("Sorting by Area code"), what + ": the listing is shown")
+        same_screen(what + ", fg", job, reference)
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def repaint_after_a_stop():
+    # Between the listings, in the pause (the report and the prompt drawn
+    # again as they stood), and after Ctrl-Z, bg, then fg of the running job
+    # (no signal comes with that fg: the run finds it is in the foreground
+    # again by itself).
+    for kind, stop, what in [("between", "Ctrl-Z", "Ctrl-Z between the listings"),
+                             ("pause", "Ctrl-Z", "SIGTSTP in the pause"),
+                             ("loading", "bg", "Ctrl-Z, bg, then fg")]:
+        reference = reference_screen(kind)
+        job, path = scene(kind, stop)
+        check(job.status == ("exited", 5 if kind == "pause" else 0),
+              what + ": the run completes (%s)" % status_text(job))
+        if kind != "pause":
+            check(job.seen("Sorting by Area code") and job.seen("State 89"),
+                  what + ": the second listing is drawn")
+        put_back(job, what + ", at the end")
+        same_screen(what, job, reference)
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def resized_during_the_run():
+    # The screen keeps its size; the terminal shows what fits of it.
+    reference = reference_screen("between")
+    for columns, rows in [(100, 30), (60, 20)]:
+        what = "resized to %dx%d between the listings" % (columns, rows)
+        path = workdir(scrolling_data())
+        os.mkfifo(os.path.join(path, "ACDATA.N"))
+        job = PtyJob([DIALSORT], path)
+        job.start()
+        job.wait(lambda: job.seen("Sorting by Area code"), RUN_LIMIT)
+        job.pump(0.1)
+        job.resizes = [(len(job.screen.data), columns, rows)]
+        job.resize(columns, rows)
+        job.pump(0.1)
+        with open(os.devnull, "wb") as sink:
+            reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
+                                                    stdout=sink)
+            check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+                  what + ": the run completes (%s)" % status_text(job))
+            reader.wait(RUN_LIMIT)
+        job.pump(0.1)
+        put_back(job, what)
+        same_screen(what, job, reference, crop=(min(columns, 80), min(rows, 25)))
         job.close()
         shutil.rmtree(path)
 
