@@ -203,6 +203,115 @@ TEST(TerminalRenderer, UndoAfterACutBatch) {
   }
 }
 
+// A run that is stopped after any of its steps (the terminal put back, the
+// shell's lines written on it), then continued: once a repaint is due, the
+// next console service (or the pause) draws the whole screen again, and the
+// terminal ends exactly as after the same run without the stop, the report
+// and the prompt included.
+TEST(TerminalRenderer, ARunStoppedAnywhereEndsAsTheRunWithoutTheStop) {
+  constexpr std::string_view kReport = "\r\nDisk full in module DIALSORT at address 0000:0000\r\n";
+  constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
+  struct Run {
+    Drawn d;
+    ReplayTerminal terminal{80, 25};
+    std::size_t fed = 0;
+    void Show() {
+      for (; fed < d.device.writes.size(); ++fed) {
+        terminal.Feed(d.device.writes[fed]);
+      }
+    }
+    // What the report's streams do: the bytes go straight to the terminal,
+    // and the screen keeps them.
+    void Report(std::string_view bytes) {
+      Show();
+      terminal.Feed(bytes);
+      d.screen.KeepReportBytes(bytes);
+    }
+  };
+  const auto step = [&](Run& run, int index) {
+    if (index == 0) {
+      run.d.screen.ClearScreen();
+    } else if (index == 1) {
+      run.d.screen.WriteLine("Sorting by State name");
+    } else if (index < 32) {
+      run.d.screen.WriteLine("Line " + std::to_string(index) + "\tof the listing");
+    } else if (index == 32) {
+      run.d.screen.PrepareForReport();
+      run.Report(kReport);
+      run.Report(kPrompt);
+    } else if (index == 33) {
+      run.d.screen.RepaintIfDue();  // the pause's wait
+      run.Report("\r\n");
+    } else {
+      run.d.screen.RestoreConsole();
+    }
+    run.Show();
+  };
+  constexpr int kSteps = 35;
+  Run reference;
+  for (int index = 0; index < kSteps; ++index) {
+    step(reference, index);
+  }
+  for (int stopAfter = 0; stopAfter < kSteps - 1; ++stopAfter) {
+    SCOPED_TRACE(stopAfter);
+    Run run;
+    for (int index = 0; index < kSteps; ++index) {
+      step(run, index);
+      if (index == stopAfter) {
+        run.terminal.Feed(run.d.device.undoBytes);
+        run.terminal.Feed("\r\n[1]+  Stopped    dialsort\r\n$ fg\r\ndialsort\r\n");
+        run.d.device.repaintDue = true;
+      }
+    }
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(run.terminal.Cell(row, column), reference.terminal.Cell(row, column))
+            << "row " << row << " column " << column;
+      }
+    }
+    EXPECT_EQ(run.terminal.Cursor().row, reference.terminal.Cursor().row);
+    EXPECT_EQ(run.terminal.Cursor().column, reference.terminal.Cursor().column);
+    EXPECT_TRUE(run.terminal.cursorVisible);
+    EXPECT_EQ(run.terminal.ScrollBottom(), 25);
+    EXPECT_TRUE(run.terminal.faults.empty());
+  }
+}
+
+// Resized smaller during the run: the screen keeps its size, and the
+// terminal shows what fits of it after every line, also where its print
+// area does not fit and a scroll is shown by drawing it again.
+TEST(TerminalRenderer, ASmallerTerminalShowsWhatFitsOfTheScreen) {
+  for (const TerminalSize smaller : {TerminalSize{60, 24}, TerminalSize{50, 12}}) {
+    SCOPED_TRACE(smaller.rows);
+    Drawn d;
+    d.screen.ClearScreen();
+    d.screen.WriteLine("Sorting by State name");
+    d.device.size = smaller;
+    d.device.repaintDue = true;
+    ReplayTerminal terminal(smaller.columns, smaller.rows);
+    std::size_t fed = d.device.writes.size();
+    for (int k = 1; k <= 30; ++k) {
+      d.screen.WriteLine("Line " + std::to_string(k) + std::string(60, '.') + "end");
+      for (; fed < d.device.writes.size(); ++fed) {
+        terminal.Feed(d.device.writes[fed]);
+      }
+      EXPECT_TRUE(terminal.faults.empty());
+      // The line just written, and all above it; a scroll out of view is
+      // drawn again by the next service.
+      d.screen.RepaintIfDue();
+      for (; fed < d.device.writes.size(); ++fed) {
+        terminal.Feed(d.device.writes[fed]);
+      }
+      for (int row = 1; row <= smaller.rows; ++row) {
+        for (int column = 1; column <= smaller.columns; ++column) {
+          ASSERT_EQ(terminal.Cell(row, column), Cp437Glyph(d.screen.Cell(row, column).character))
+              << "line " << k << " row " << row << " column " << column;
+        }
+      }
+    }
+  }
+}
+
 TEST(TerminalRenderer, RestoreShowsTheCursorAtTheLogicalCursorWithTheWholeScreenScrolling) {
   Drawn d;
   d.screen.ClearScreen();

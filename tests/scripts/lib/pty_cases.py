@@ -14,6 +14,7 @@ import signal
 import socket
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -218,15 +219,18 @@ def listing_on_the_terminal_in_the_background():
     shutil.rmtree(path)
 
 
-def scene(kind, stop=None):
+def scene(kind, stop=None, records=None):
     """One run on an 80 x 25 terminal, stopped (`stop`: "Ctrl-Z", a stop
     signal, or "bg" for Ctrl-Z, bg, then fg as a shell does it for a running
     job) at a moment of `kind`: "loading" (AC.DAT a FIFO), "between" the
     listings (ACDATA.N a FIFO) or in the "pause" (a name too long for the
     first listing); None: the same run without a stop. The shell's lines are
-    written on the terminal while the run is stopped. Returns the ended job
-    and its working directory."""
-    path = workdir(scrolling_data(last=b"Zz" * 10 if kind == "pause" else None))
+    written on the terminal while the run is stopped. Between the listings
+    the second one does not scroll, so that nothing it draws can hide what
+    was not drawn again. Returns the ended job and its working directory."""
+    if records is None:
+        records = 30 if kind == "between" else 90
+    path = workdir(scrolling_data(records, last=b"Zz" * 10 if kind == "pause" else None))
     if kind == "loading":
         os.unlink(os.path.join(path, "AC.DAT"))
         os.mkfifo(os.path.join(path, "AC.DAT"))
@@ -272,8 +276,8 @@ def scene(kind, stop=None):
     return job, path
 
 
-def reference_screen(kind):
-    job, path = scene(kind)
+def reference_screen(kind, records=None):
+    job, path = scene(kind, records=records)
     shown = render(job.screen.data, job.columns, job.rows)
     job.close()
     shutil.rmtree(path)
@@ -334,7 +338,7 @@ def repaint_after_a_stop():
         check(job.status == ("exited", 5 if kind == "pause" else 0),
               what + ": the run completes (%s)" % status_text(job))
         if kind != "pause":
-            check(job.seen("Sorting by Area code") and job.seen("State 89"),
+            check(job.seen("Sorting by Area code") and job.seen("State 29"),
                   what + ": the second listing is drawn")
         put_back(job, what + ", at the end")
         same_screen(what, job, reference)
@@ -345,7 +349,7 @@ def repaint_after_a_stop():
 @case
 def resized_during_the_run():
     # The screen keeps its size; the terminal shows what fits of it.
-    reference = reference_screen("between")
+    reference = reference_screen("between", records=90)
     for columns, rows in [(100, 30), (60, 20)]:
         what = "resized to %dx%d between the listings" % (columns, rows)
         path = workdir(scrolling_data())
@@ -466,7 +470,23 @@ def ending_signals():
              "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGPWR", "SIGSTKFLT", "SIGIO", "SIGABRT"]
     numbers = [(name, getattr(signal, name)) for name in names if hasattr(signal, name)]
     numbers += [("SIGRTMIN", signal.SIGRTMIN), ("SIGRTMAX", signal.SIGRTMAX)]
-    return numbers
+    return numbers + FAULT_SIGNALS
+
+
+# The faults, sent from outside: their handler runs on a stack of its own.
+FAULT_SIGNALS = [(name, getattr(signal, name))
+                 for name in ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGTRAP", "SIGSYS")]
+
+
+def without_sanitizer_handlers():
+    """The environment for a fault sent to a sanitizer build: its runtime
+    keeps its own handlers for the faults it reports unless told not to."""
+    env = dict(os.environ)
+    for variable in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        options = env.get(variable, "")
+        env[variable] = (options + ":" if options else "") + \
+            "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"
+    return env
 
 
 @case
@@ -475,7 +495,7 @@ def every_ending_signal():
         for moment in ("run", "pause"):
             what = "%s during the %s" % (name, moment)
             path = workdir(fifo=(moment == "run"))
-            job = PtyJob([DIALSORT], path)
+            job = PtyJob([DIALSORT], path, env=without_sanitizer_handlers())
             job.start()
             if moment == "run":
                 job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
@@ -524,6 +544,124 @@ def terminal_channel_mode_is_put_back():
         shutil.rmtree(path)
 
 
+@case
+def standard_input_another_terminal():
+    # Standard input a terminal other than the screen: it is not the console,
+    # so there is no pause, and the other terminal is left alone.
+    what = "standard input a second terminal, no AC.DAT"
+    other_master, other_slave = os.openpty()
+    found = termios.tcgetattr(other_slave)
+    path = workdir()
+    job = PtyJob([DIALSORT], path, stdin=other_slave)
+    job.start()
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": ends with status 53 without waiting (%s)" % status_text(job))
+    job.pump(0.1)
+    check(job.seen(NOT_FOUND) and not job.seen(PROMPT), what + ": the report, and no pause")
+    check(not mode_differences(found, termios.tcgetattr(other_slave)),
+          what + ": the other terminal's mode is untouched")
+    put_back(job, what)
+    job.close()
+    os.close(other_master)
+    os.close(other_slave)
+    shutil.rmtree(path)
+
+
+@case
+def terminals_that_cannot_address_the_cursor():
+    _, lines = reference_output("worked-run.dat")
+    for term in ("dumb", None, ""):
+        what = "TERM %s" % ("unset" if term is None else repr(term))
+        path = workdir("worked-run.dat")
+        job = PtyJob([DIALSORT], path, term=term)
+        job.start()
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+              what + ": status 0 (%s)" % status_text(job))
+        job.pump(0.1)
+        shown = bytes(job.screen.data)
+        check(b"\x1b" not in shown, what + ": no escape sequence reaches the terminal")
+        # What redirected standard output gets; the terminal's output
+        # processing makes each line feed a CR LF of its own.
+        check(shown == lines.replace(b"\r\n", b"\r\r\n"),
+              what + ": the headings and lines, each ending in CR LF: %r" % shown)
+        check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is as found")
+        job.close()
+        shutil.rmtree(path)
+
+    what = "TERM dumb, no AC.DAT"
+    path = workdir()
+    job = PtyJob([DIALSORT], path, term="dumb")
+    job.start()
+    check(job.wait(lambda: job.seen(PROMPT) and is_raw(job.mode()), RUN_LIMIT),
+          what + ": the pause's prompt is shown")
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": one key ends it with status 53 (%s)" % status_text(job))
+    job.pump(0.1)
+    check(b"\x1b" not in bytes(job.screen.data), what + ": no escape sequence")
+    check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is as found")
+    job.close()
+    shutil.rmtree(path)
+
+
+# A library preloaded into the run that holds back the first write to
+# standard output after the report (the pause's prompt) for half a second.
+HOLD_PROMPT = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+static int reported;
+ssize_t write(int fd, const void *bytes, size_t count) {
+  static ssize_t (*real)(int, const void *, size_t);
+  if (!real) real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
+  if (fd == 1 && reported == 1) {
+    struct timespec half = {0, 500000000};
+    nanosleep(&half, 0);
+    reported = 2;
+  }
+  if (fd == 1 && !reported && memmem(bytes, count, " in module DIALSORT", 19)) reported = 1;
+  return real(fd, bytes, count);
+}
+"""
+
+
+@case
+def keys_between_the_report_and_the_prompt():
+    what = "keys typed between the report and the prompt"
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        print("skipped: %s (no C compiler to build the library that holds the prompt back)"
+              % what)
+        return
+    path = workdir()
+    source = os.path.join(path, "hold.c")
+    library = os.path.join(path, "hold.so")
+    with open(source, "w") as out:
+        out.write(HOLD_PROMPT)
+    if not check(__import__("subprocess").call([compiler, "-shared", "-fPIC", "-o", library,
+                                                source, "-ldl"]) == 0,
+                 what + ": the library that holds the prompt back is built"):
+        return
+    env = dict(os.environ, LD_PRELOAD=library)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+    job = PtyJob([DIALSORT], path, env=env)
+    job.start()
+    job.wait(lambda: job.seen(NOT_FOUND), RUN_LIMIT)
+    job.type(b"abc")
+    check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt comes")
+    job.pump(0.3)
+    check(not job.ended, what + ": the keys are not taken as the key (%s)" % status_text(job))
+    check(not job.seen("abc"), what + ": the keys are not shown")
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": one key after the prompt ends it (%s)" % status_text(job))
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
 # --- 5. a stalled terminal ----------------------------------------------------
 
 @case
@@ -551,6 +689,10 @@ def stalled_terminal_can_be_ended():
                   what + ": the terminal mode is as found")
             job.type(b"\x11")  # XON
             job.reading = True
+            if how == "flow control":
+                # The handler resumed the output for its restore bytes.
+                job.pump(0.1)
+                put_back(job, what + ", after Ctrl-Q")
             job.close()
             shutil.rmtree(path)
 
