@@ -254,7 +254,8 @@ void ConsoleScreen::Repaint() {
     const auto count = std::transform(first, end, characters.begin(),
                                       [](const ScreenCell& cell) { return cell.character; }) -
                        characters.begin();
-    terminal_.PutCharacters({row, 1}, std::span(characters.data(), static_cast<std::size_t>(count)));
+    terminal_.PutCharacters({row, 1},
+                            std::span(characters.data(), static_cast<std::size_t>(count)));
   }
   if (state_ == TerminalState::Released) {
     terminal_.ReleaseForReport({cursorRow_, std::min(cursorColumn_, width_)});

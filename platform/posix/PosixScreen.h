@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/posix/PosixTerminal.h"
 #include "platform/TerminalRenderer.h"
+#include "platform/posix/PosixTerminal.h"
 
 namespace dialsort::platform {
 

@@ -40,8 +40,7 @@ void ReadOneByte(int fd, KeyWaitRedraw& redraw) {
       return;  // hung up, or not readable at all
     }
     unsigned char key = 0;
-    if (::read(fd, &key, 1) >= 0 ||
-        (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    if (::read(fd, &key, 1) >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       return;
     }
   }

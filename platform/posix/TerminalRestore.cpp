@@ -43,7 +43,7 @@ constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, 
 
 // Room for the fault handler: the restore needs a few hundred bytes, and the
 // system's own frame for the signal (the processor's state) a few thousand.
-constexpr std::size_t kFaultStackSize = 64 * 1024;
+constexpr std::size_t kFaultStackSize = std::size_t{64} * 1024;
 
 // The signals whose default action stops the process and that it can catch.
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
@@ -189,8 +189,7 @@ extern "C" void OnEndingSignal(int signalNumber) {
 // again with the default action in place, it raises the fault once more, so
 // that the process ends (and dumps its core) in the very place of the fault.
 bool RaisedByTheInstruction(int signalNumber, const siginfo_t* info) {
-  return info != nullptr && info->si_code > 0 && signalNumber != SIGTRAP &&
-         signalNumber != SIGSYS;
+  return info != nullptr && info->si_code > 0 && signalNumber != SIGTRAP && signalNumber != SIGSYS;
 }
 
 extern "C" void OnFaultSignal(int signalNumber, siginfo_t* info, void* /*context*/) {

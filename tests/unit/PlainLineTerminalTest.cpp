@@ -33,7 +33,10 @@ TEST(PlainLineTerminal, LinesArePlainLinesEachEndingInCrLf) {
        {std::string(12, 'x') + "yz"},
        "xxxxxxxxxxxx\r\nyz\r\n"},
       {"past the bottom of the print area", {"1", "2", "3", "4", "5"}, "1\r\n2\r\n3\r\n4\r\n5\r\n"},
-      {"a form feed goes on where it stands", {"ab\x0c" "cd"}, "ab\r\ncd\r\n"},
+      {"a form feed goes on where it stands",
+       {"ab\x0c"
+        "cd"},
+       "ab\r\ncd\r\n"},
       {"a glyph of the PC character set", {"\x01"}, "\u263A\r\n"},
   };
   for (const Case& c : cases) {
