@@ -28,8 +28,7 @@ constexpr mode_t kNormalFileMode = 0666;
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& [handle, mode] : savedTerminalModes_) {
-    tcsetattr(handle, TCSANOW, &mode);
-    terminal_restore::ForgetMode(handle);
+    terminal_restore::PutModeBack(handle, mode);
   }
 }
 
@@ -177,8 +176,7 @@ OsResult<Unit> PosixFileSystem::SetRawMode(FileHandle handle) {
 void PosixFileSystem::RestoreTerminal(FileHandle handle) {
   const auto saved = savedTerminalModes_.find(handle);
   if (saved != savedTerminalModes_.end()) {
-    tcsetattr(handle, TCSANOW, &saved->second);
-    terminal_restore::ForgetMode(handle);
+    terminal_restore::PutModeBack(handle, saved->second);
     savedTerminalModes_.erase(saved);
   }
 }

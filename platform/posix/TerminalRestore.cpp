@@ -110,6 +110,23 @@ void WriteWithoutWaiting(int fd, const std::uint8_t* bytes, std::size_t length) 
   }
 }
 
+// Resumes output that the terminal holds back: stopped by tcflow (TCOOFF),
+// or by the user's Ctrl-S. The second is undone on some systems by TCOON
+// too, on others (Linux) only by a Ctrl-Q typed or by output flow control
+// switched off: it is switched off for a moment and set as it was again,
+// which does not stop the output again.
+void ResumeOutput(int fd) {
+  ::tcflow(fd, TCOON);
+  termios mode{};
+  if (::tcgetattr(fd, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
+    termios free = mode;
+    free.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (::tcsetattr(fd, TCSANOW, &free) == 0) {
+      ::tcsetattr(fd, TCSANOW, &mode);
+    }
+  }
+}
+
 // The terminal as found: its output resumed (Ctrl-S may have stopped it, and
 // the undo bytes would wait behind it), the screen's undo bytes, then every
 // changed mode, also when the bytes could not all be written.
@@ -121,7 +138,7 @@ void PutTerminalBack() {
   }
   const ScreenState& screen = state.screen;
   if (screen.armed != 0) {
-    ::tcflow(screen.fd, TCOON);
+    ResumeOutput(screen.fd);
     WriteWithoutWaiting(screen.fd, screen.undo.data(),
                         std::min(screen.undoLength, kMaxScreenBytes));
   }

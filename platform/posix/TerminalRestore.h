@@ -27,8 +27,8 @@ namespace dialsort::platform {
 // The screen itself is drawn again only by the program's own flow, which asks
 // RepaintDue before it draws. The handlers only use what is prepared here
 // beforehand (a copy of the bytes and the modes in fixed tables) and calls
-// that are safe in a signal handler (write, fcntl, tcflow, tcsetattr,
-// tcgetpgrp, sigaction, raise). They never wait for a terminal: bytes it does
+// that are safe in a signal handler (write, fcntl, tcflow, tcgetattr,
+// tcsetattr, tcgetpgrp, sigaction, raise). They never wait for a terminal: bytes it does
 // not take at once are dropped, and modes are set without waiting for output
 // to drain.
 namespace terminal_restore {

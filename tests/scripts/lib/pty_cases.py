@@ -670,13 +670,22 @@ def stalled_terminal_can_be_ended():
         for name, number in [("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM),
                              ("SIGHUP", signal.SIGHUP)]:
             what = "%s on a terminal stalled by %s" % (name, how)
-            path = workdir("thousand-records.dat")
+            path = workdir(fifo=how == "flow control")
             job = PtyJob([DIALSORT], path)
             if how == "flow control":
-                job.type(b"\x13")  # XOFF: the terminal takes no more output
+                # XOFF once the screen is set up (the cursor hidden, the
+                # print area set), while the run waits for its data: then
+                # the terminal takes no more output.
+                job.start()
+                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
+                job.type(b"\x13")
+                job.pump(0.1)
+                feed_fifo(path, "thousand-records.dat")
             else:
+                shutil.copy(os.path.join(FIXTURES, "thousand-records.dat"),
+                            os.path.join(path, "AC.DAT"))
                 job.reading = False
-            job.start()
+                job.start()
             job.pump(0.5)
             check(not job.ended, what + ": the run is held by the terminal (%s)" % status_text(job))
             job.kill(number)
