@@ -326,11 +326,13 @@ def stop_and_continue_during_the_run():
 
 @case
 def repaint_after_a_stop():
-    # Between the listings, in the pause (the report and the prompt drawn
-    # again as they stood), and after Ctrl-Z, bg, then fg of the running job
+    # Between the listings (also after SIGSTOP, which puts nothing back but
+    # is continued all the same), in the pause (the report and the prompt
+    # drawn again as they stood), and after Ctrl-Z, bg, then fg of the running job
     # (no signal comes with that fg: the run finds it is in the foreground
     # again by itself).
     for kind, stop, what in [("between", "Ctrl-Z", "Ctrl-Z between the listings"),
+                             ("between", signal.SIGSTOP, "SIGSTOP between the listings"),
                              ("pause", "Ctrl-Z", "SIGTSTP in the pause"),
                              ("loading", "bg", "Ctrl-Z, bg, then fg")]:
         reference = reference_screen(kind)
