@@ -629,22 +629,77 @@ ssize_t write(int fd, const void *bytes, size_t count) {
 """
 
 
+def preload_library(path, source, what):
+    """Builds a library to preload into the run from C source; None, with a
+    line saying why, when there is no C compiler."""
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        print("skipped: %s (no C compiler to build the library it needs)" % what)
+        return None
+    with open(os.path.join(path, "preload.c"), "w") as out:
+        out.write(source)
+    library = os.path.join(path, "preload.so")
+    built = __import__("subprocess").call([compiler, "-shared", "-fPIC", "-o", library,
+                                           os.path.join(path, "preload.c"), "-ldl"]) == 0
+    return library if check(built, what + ": the library it needs is built") else None
+
+
+# Preloaded into the run: the tenth write to standard output (the screen is
+# drawn by then) faults for real, by a null pointer or by running out of
+# stack, so that the handler can only run on a stack of its own.
+REAL_FAULT = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+static int writes;
+static int deeper(volatile char *above) {
+  volatile char room[4096];
+  room[0] = above ? above[0] : 0;
+  return deeper(room) + room[0];
+}
+ssize_t write(int fd, const void *bytes, size_t count) {
+  static ssize_t (*real)(int, const void *, size_t);
+  if (!real) real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
+  if (fd == 1 && ++writes == 10) {
+    if (getenv("FAULT_BY_STACK")) return deeper(0);
+    *(volatile int *)0 = 1;
+  }
+  return real(fd, bytes, count);
+}
+"""
+
+
+@case
+def real_faults():
+    for how in ("null pointer", "stack overflow"):
+        what = "a real fault by a %s during the run" % how
+        path = workdir(scrolling_data())
+        library = preload_library(path, REAL_FAULT, what)
+        if library is None:
+            shutil.rmtree(path)
+            return
+        env = dict(without_sanitizer_handlers(), LD_PRELOAD=library)
+        env["ASAN_OPTIONS"] += ":verify_asan_link_order=0:detect_stack_use_after_return=0"
+        if how == "stack overflow":
+            env["FAULT_BY_STACK"] = "1"
+        job = PtyJob([DIALSORT], path, env=env)
+        job.start()
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGSEGV),
+              what + ": the process ends by SIGSEGV (%s)" % status_text(job))
+        job.pump(0.1)
+        put_back(job, what)
+        job.close()
+        shutil.rmtree(path)
+
+
 @case
 def keys_between_the_report_and_the_prompt():
     what = "keys typed between the report and the prompt"
-    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
-    if compiler is None:
-        print("skipped: %s (no C compiler to build the library that holds the prompt back)"
-              % what)
-        return
     path = workdir()
-    source = os.path.join(path, "hold.c")
-    library = os.path.join(path, "hold.so")
-    with open(source, "w") as out:
-        out.write(HOLD_PROMPT)
-    if not check(__import__("subprocess").call([compiler, "-shared", "-fPIC", "-o", library,
-                                                source, "-ldl"]) == 0,
-                 what + ": the library that holds the prompt back is built"):
+    library = preload_library(path, HOLD_PROMPT, what)
+    if library is None:
+        shutil.rmtree(path)
         return
     env = dict(os.environ, LD_PRELOAD=library)
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
