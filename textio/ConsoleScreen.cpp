@@ -152,7 +152,8 @@ void ConsoleScreen::ConsoleWriteChar(std::uint8_t character) {
 }
 
 void ConsoleScreen::PrepareForReport() {
-  DrawAgainIfDue();
+  // Drawn out before the report, which goes to the terminal on its own.
+  RepaintIfDue();
   if (state_ != TerminalState::Drawing) {
     return;
   }
