@@ -197,18 +197,22 @@ void ConsoleScreen::RepaintIfDue() {
 
 void ConsoleScreen::RestoreConsole() {
   DrawAgainIfDue();
-  switch (state_) {
-    case TerminalState::Untouched:
-      return;
-    case TerminalState::Drawing:
+  while (state_ != TerminalState::Untouched) {
+    const TerminalState ending = state_;
+    if (ending == TerminalState::Drawing) {
       terminal_.EndScreen(platform::CellPosition{cursorRow_, std::min(cursorColumn_, width_)});
-      break;
-    case TerminalState::Released:
+    } else {
       terminal_.EndScreen(std::nullopt);
-      break;
+    }
+    state_ = TerminalState::Untouched;
+    terminal_.Flush();
+    // A stop while the end was on its way: the rest of it came after the
+    // shell's lines, so the screen and its end are drawn again.
+    if (terminal_.RepaintDue()) {
+      state_ = ending;
+      Repaint();
+    }
   }
-  state_ = TerminalState::Untouched;
-  terminal_.Flush();
 }
 
 const ScreenCell& ConsoleScreen::Cell(int row, int column) const {

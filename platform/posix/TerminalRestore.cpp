@@ -163,8 +163,10 @@ void SetTerminalAgain() {
       }
     }
   }
+  // The screen's terminal counts also once it is put back (the run's end):
+  // a process in its background must not draw there.
   const ScreenState& screen = state.screen;
-  if (screen.armed != 0 && InBackgroundOf(screen.fd)) {
+  if (screen.fd >= 0 && InBackgroundOf(screen.fd)) {
     inBackground = true;
   }
   if (!inBackground) {

@@ -203,12 +203,13 @@ TEST(TerminalRenderer, UndoAfterACutBatch) {
   }
 }
 
-// A run that is stopped after any of its steps (the terminal put back, the
-// shell's lines written on it), then continued: once a repaint is due, the
-// next console service (or the pause) draws the whole screen again, and the
-// terminal ends exactly as after the same run without the stop, the report
-// and the prompt included.
-TEST(TerminalRenderer, ARunStoppedAnywhereEndsAsTheRunWithoutTheStop) {
+// A run that is stopped in the middle of any of its writes (the terminal
+// put back, the shell's lines written on it, the rest of the write coming
+// after them), then continued: once a repaint is due, the next console
+// service (or the pause, or the end itself) draws the whole screen again,
+// and the terminal ends exactly as after the same run without the stop, the
+// report and the prompt included.
+TEST(TerminalRenderer, ARunStoppedInAnyWriteEndsAsTheRunWithoutTheStop) {
   constexpr std::string_view kReport = "\r\nDisk full in module DIALSORT at address 0000:0000\r\n";
   constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
   struct Run {
@@ -227,42 +228,29 @@ TEST(TerminalRenderer, ARunStoppedAnywhereEndsAsTheRunWithoutTheStop) {
       terminal.Feed(bytes);
       d.screen.KeepReportBytes(bytes);
     }
-  };
-  const auto step = [&](Run& run, int index) {
-    if (index == 0) {
-      run.d.screen.ClearScreen();
-    } else if (index == 1) {
-      run.d.screen.WriteLine("Sorting by State name");
-    } else if (index < 32) {
-      run.d.screen.WriteLine("Line " + std::to_string(index) + "\tof the listing");
-    } else if (index == 32) {
-      run.d.screen.PrepareForReport();
-      run.Report(kReport);
-      run.Report(kPrompt);
-    } else if (index == 33) {
-      run.d.screen.RepaintIfDue();  // the pause's wait
-      run.Report("\r\n");
-    } else {
-      run.d.screen.RestoreConsole();
-    }
-    run.Show();
-  };
-  constexpr int kSteps = 35;
-  Run reference;
-  for (int index = 0; index < kSteps; ++index) {
-    step(reference, index);
-  }
-  for (int stopAfter = 0; stopAfter < kSteps - 1; ++stopAfter) {
-    SCOPED_TRACE(stopAfter);
-    Run run;
-    for (int index = 0; index < kSteps; ++index) {
-      step(run, index);
-      if (index == stopAfter) {
-        run.terminal.Feed(run.d.device.undoBytes);
-        run.terminal.Feed("\r\n[1]+  Stopped    dialsort\r\n$ fg\r\ndialsort\r\n");
-        run.d.device.repaintDue = true;
+    void Steps() {
+      d.screen.ClearScreen();
+      d.screen.WriteLine("Sorting by State name");
+      for (int k = 1; k <= 30; ++k) {
+        d.screen.WriteLine("Line " + std::to_string(k) + "\tof the listing");
       }
+      d.screen.PrepareForReport();
+      Report(kReport);
+      Report(kPrompt);
+      d.screen.RepaintIfDue();  // the pause's wait
+      Report("\r\n");
+      d.screen.RestoreConsole();
+      Show();
     }
+  };
+  Run reference;
+  reference.Steps();
+  for (std::size_t stopIn = 1; stopIn <= reference.d.device.writes.size(); ++stopIn) {
+    SCOPED_TRACE(stopIn);
+    Run run;
+    run.d.device.stopInWrite = stopIn;
+    run.d.device.shellLines = "\r\n[1]+  Stopped    dialsort\r\n$ fg\r\ndialsort\r\n";
+    run.Steps();
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         ASSERT_EQ(run.terminal.Cell(row, column), reference.terminal.Cell(row, column))
@@ -273,7 +261,7 @@ TEST(TerminalRenderer, ARunStoppedAnywhereEndsAsTheRunWithoutTheStop) {
     EXPECT_EQ(run.terminal.Cursor().column, reference.terminal.Cursor().column);
     EXPECT_TRUE(run.terminal.cursorVisible);
     EXPECT_EQ(run.terminal.ScrollBottom(), 25);
-    EXPECT_TRUE(run.terminal.faults.empty());
+    EXPECT_FALSE(run.d.device.restoreNeeded);
   }
 }
 
