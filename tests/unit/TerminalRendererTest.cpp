@@ -203,6 +203,10 @@ TEST(TerminalRenderer, UndoAfterACutBatch) {
   }
 }
 
+// A report and the pause's prompt as the frame writes them.
+constexpr std::string_view kReport = "\r\nDisk full in module DIALSORT at address 0000:0000\r\n";
+constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
+
 // A run that is stopped in the middle of any of its writes (the terminal
 // put back, the shell's lines written on it, the rest of the write coming
 // after them), then continued: once a repaint is due, the next console
@@ -210,8 +214,6 @@ TEST(TerminalRenderer, UndoAfterACutBatch) {
 // and the terminal ends exactly as after the same run without the stop, the
 // report and the prompt included.
 TEST(TerminalRenderer, ARunStoppedInAnyWriteEndsAsTheRunWithoutTheStop) {
-  constexpr std::string_view kReport = "\r\nDisk full in module DIALSORT at address 0000:0000\r\n";
-  constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
   struct Run {
     Drawn d;
     ReplayTerminal terminal{80, 25};
