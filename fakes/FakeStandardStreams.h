@@ -35,6 +35,8 @@ class FakeStandardStreams final : public StandardStreams {
   // Everything written to standard error.
   std::string errorOutput;
   std::size_t keyWaits = 0;
+  // For each SilenceKeys call, the number of writes made before it.
+  std::vector<std::size_t> silencedAfterWrites;
   // The streams IsTerminal was asked about, in order.
   std::vector<Stream> terminalQueries;
 
@@ -49,6 +51,7 @@ class FakeStandardStreams final : public StandardStreams {
   }
   bool ErrorIsOutput() override { return errorIsOutput; }
   void WaitForKey() override { ++keyWaits; }
+  void SilenceKeys() override { silencedAfterWrites.push_back(writes.size()); }
 };
 
 }  // namespace dialsort::platform

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TerminalDevice.h"
@@ -23,7 +24,15 @@ class FakeTerminalDevice final : public TerminalDevice {
   std::vector<std::string> writes;
   bool restoreNeeded = false;
   std::string undoBytes;
-  std::string redoBytes;
+  // Set by a test where the real terminal would note a repaint (a stop, a
+  // resize); the next RepaintDue answers it and clears it.
+  bool repaintDue = false;
+  // A stop in the middle of the write with this number (from 1; 0: none):
+  // its first half reaches the terminal, then the undo bytes and
+  // `shellLines` (what the shell writes while the process is stopped), then
+  // its second half, as after a continuing; and a repaint is due.
+  std::size_t stopInWrite = 0;
+  std::string shellLines;
 
   std::string Output() const {
     std::string all;
@@ -35,18 +44,28 @@ class FakeTerminalDevice final : public TerminalDevice {
 
   std::optional<TerminalSize> Size() override { return size; }
   void Write(std::span<const std::uint8_t> bytes) override {
-    writes.emplace_back(bytes.begin(), bytes.end());
+    if (++writeCount_ != stopInWrite) {
+      writes.emplace_back(bytes.begin(), bytes.end());
+      return;
+    }
+    const auto half = bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2);
+    writes.emplace_back(bytes.begin(), half);
+    writes.push_back(undoBytes + shellLines);
+    writes.emplace_back(half, bytes.end());
+    repaintDue = true;
   }
-  void ArmRestore(std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) override {
+  void ArmRestore(std::span<const std::uint8_t> undo) override {
     restoreNeeded = true;
     undoBytes.assign(undo.begin(), undo.end());
-    redoBytes.assign(redo.begin(), redo.end());
   }
   void DisarmRestore() override {
     restoreNeeded = false;
     undoBytes.clear();
-    redoBytes.clear();
   }
+  bool RepaintDue() override { return std::exchange(repaintDue, false); }
+
+ private:
+  std::size_t writeCount_ = 0;
 };
 
 }  // namespace dialsort::platform

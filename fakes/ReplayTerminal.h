@@ -31,7 +31,9 @@ inline char32_t DecodeUtf8(std::string_view bytes, std::size_t& at) {
 // Just enough of an ECMA-48 terminal to replay what the renderer sends, byte
 // by byte and across any number of writes: cursor position, scrolling
 // region, index, erase display and line, attributes, cursor visibility, save
-// and restore cursor, cancel, the bell and UTF-8 text with automatic wrap.
+// and restore cursor, cancel, the bell, carriage return and line feed (as a
+// report written straight to the terminal uses them) and UTF-8 text with
+// automatic wrap.
 // Anything else is recorded in `faults`.
 //
 //   ReplayTerminal terminal(80, 25);
@@ -72,6 +74,8 @@ class ReplayTerminal {
   static constexpr std::uint8_t kEscape = 0x1B;
   static constexpr std::uint8_t kCancel = 0x18;
   static constexpr std::uint8_t kBell = 0x07;
+  static constexpr std::uint8_t kLineFeed = 0x0A;
+  static constexpr std::uint8_t kCarriageReturn = 0x0D;
 
   void Take(std::uint8_t byte) {
     if (byte == kCancel) {
@@ -113,6 +117,11 @@ class ReplayTerminal {
       state_ = State::Escape;
     } else if (byte == kBell) {
       ++bells;
+    } else if (byte == kCarriageReturn) {
+      column_ = 1;
+      pendingWrap_ = false;
+    } else if (byte == kLineFeed) {
+      Index();
     } else if (byte < 0x20) {
       faults.push_back("control byte " + std::to_string(byte) + " outside a sequence");
     } else if (byte < 0x80) {

@@ -70,10 +70,15 @@ class RunFrame {
     recordedError_ = reportedValue;
     const ReportedFailure failure = services_.TakeFailure(reportedValue);
     console_.ResetOutputTarget();
+    // Keys typed from here to the pause are not shown between the report
+    // and its prompt.
+    if (PauseFollows()) {
+      os_.streams.SilenceKeys();
+    }
     // Without memory to release the terminal for the report, the report,
     // which needs none, goes out all the same.
     CaughtFailure([&] { console_.PrepareForReport(); });
-    WriteReport(os_.streams, recordedError_, {codeBlock_, failure.site.value});
+    WriteReport(console_.ReportStreams(), recordedError_, {codeBlock_, failure.site.value});
     reports_.Add(failure);
   }
 
@@ -84,10 +89,8 @@ class RunFrame {
   int Shutdown() {
     while (!Guarded([&] { services_.channels.CloseAllChannels(); })) {
     }
-    // A run in the background of its terminal may not read it: no pause.
-    if (recordedError_ != 0 && recordedError_ < FirstKeyOfClass(message_class::kStartUp) &&
-        !os_.inBackground) {
-      ExitPause(os_.streams, console_.InputRedirected(), console_.OutputRedirected());
+    if (recordedError_ != 0 && PauseFollows()) {
+      ExitPause(console_.ReportStreams(), console_.InputRedirected(), console_.OutputRedirected());
     }
     RestoreConsole();
     WriteExplanations(os_.streams, console_.OutputRedirected(), reports_,
@@ -109,6 +112,15 @@ class RunFrame {
     recordedError_ = kOutOfMemory;
     WriteReport(os_.streams, recordedError_, {codeBlock_, services_.calls.Current().value});
     reports_.Add({recordedError_, services_.calls.Current(), {}});
+  }
+
+  // Whether the pause follows the report of the failure recorded: a numbered
+  // or run-time failure, on a console whose input and output are the
+  // terminal. A run in the background of its terminal may not read it: no
+  // pause.
+  bool PauseFollows() const {
+    return recordedError_ < FirstKeyOfClass(message_class::kStartUp) && !os_.inBackground &&
+           !console_.InputRedirected() && !console_.OutputRedirected();
   }
 
   int ExitStatus() const { return recordedError_ == 0 ? 0 : StatusAfterReport(recordedError_); }

@@ -6,10 +6,15 @@
 // model's cells, select no colour but the default, and after the restore
 // leave the cursor shown and the whole screen scrolling.
 //
+// A stop can come between any two operations: the terminal is put back, the
+// shell writes on it, and once the run goes on the screen is drawn again
+// whole; the replayed terminal must still end showing exactly the model.
+//
 // Input: two bytes of reported columns (little-endian, 0 = cannot tell),
 // one byte of reported rows (0 = cannot tell), then operations: a byte whose
-// low four bits are 0 clears the screen; any other byte is a LineOutput whose
-// text length is the next byte and whose text follows.
+// low four bits are 0 clears the screen; 15, a stop (the shell's lines, a
+// repaint due); any other byte is a LineOutput whose text length is the next
+// byte and whose text follows.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((operation & 0x0F) == 0) {
       screen.ClearScreen();
       work += static_cast<std::size_t>(screen.Rows());
+    } else if ((operation & 0x0F) == 0x0F) {
+      if (device.restoreNeeded) {
+        device.writes.push_back(device.undoBytes + "\r\n[1]+  Stopped\r\n$ fg\r\n");
+      }
+      device.repaintDue = true;
+      work += static_cast<std::size_t>(screen.Rows() * screen.Width());
     } else {
       const std::string_view text = input.Text(input.Byte());
       screen.WriteLine(text);

@@ -14,8 +14,10 @@ namespace dialsort::platform {
 // - SIGXFSZ is ignored: a write past the file size limit then fails with
 //   EFBIG, which reads as a full disk, instead of ending the process without
 //   a report;
-// - the signals that end the process put the terminal back first (see
-//   TerminalRestore.h).
+// - the signals that end or stop the process put the terminal back first,
+//   the faults among them on a stack of their own, and continuing or a
+//   resize notes that the screen is to be drawn again (see
+//   TerminalRestore.h); one call per signal sets each handler up.
 void PrepareProcess();
 
 }  // namespace dialsort::platform

@@ -18,6 +18,16 @@ struct OutputFailure {
   bool onDisk = true;
 };
 
+// Called back while the pause waits for its key, whenever the screen may have
+// to be drawn again (the process was continued, the terminal was resized).
+class KeyWaitRedraw {
+ public:
+  virtual void Redraw() = 0;
+
+ protected:
+  ~KeyWaitRedraw() = default;
+};
+
 // Standard input and output of the process.
 class StandardStreams {
  public:
@@ -35,8 +45,15 @@ class StandardStreams {
   // same file, pipe or terminal, as after "> log 2>&1").
   virtual bool ErrorIsOutput() = 0;
   // Discards keys already typed, then waits for one key on the terminal of
-  // standard input and reads it without echo; the terminal mode is put back.
+  // standard input and reads it without echo; the terminal mode is put back
+  // as found before SilenceKeys, or before the wait.
   virtual void WaitForKey() = 0;
+  // The same, calling `redraw` back while it waits.
+  virtual void WaitForKeyRedrawing(KeyWaitRedraw& /*redraw*/) { WaitForKey(); }
+  // Before a report that the pause will follow: keys typed from now on are
+  // not shown on the terminal of standard input (they are discarded by the
+  // pause), until WaitForKey has read its key.
+  virtual void SilenceKeys() {}
 };
 
 }  // namespace dialsort::platform

@@ -30,9 +30,10 @@ class Terminal {
   // The terminal's size, when it can tell.
   virtual std::optional<TerminalSize> Size() = 0;
 
-  // The first console operation: the cursor is hidden, attribute 07h (the
-  // terminal's default colours) is selected and rows 1 to screen.rows - 1 become the print area,
-  // the only rows that scroll.
+  // The first console operation, and the first of a repaint: the cursor is
+  // hidden, attribute 07h (the terminal's default colours) is selected and
+  // rows 1 to screen.rows - 1 become the print area, the only rows that
+  // scroll. What was known of the terminal is forgotten.
   virtual void BeginScreen(TerminalSize screen) = 0;
   // Blanks whole rows, firstRow to lastRow.
   virtual void EraseRows(int firstRow, int lastRow) = 0;
@@ -52,6 +53,11 @@ class Terminal {
   virtual void EndScreen(std::optional<CellPosition> at) = 0;
   // Hands everything gathered since the last Flush to the terminal in one write.
   virtual void Flush() = 0;
+  // Whether what the terminal shows can no longer be relied on (the process
+  // was stopped and continued, the terminal was resized): the screen must be
+  // drawn again whole, from BeginScreen on, before anything more is drawn.
+  // Asking clears the note. A terminal that keeps what it shows never asks.
+  virtual bool RepaintDue() { return false; }
 };
 
 }  // namespace dialsort::platform

@@ -19,12 +19,14 @@ class TerminalDevice {
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
   // The terminal now holds state (a scrolling region, a hidden cursor) that
   // must be put back if the process ends or stops abruptly: `undo` puts it
-  // back from wherever the cursor stands, and `redo` sets it again, without
-  // moving the cursor, when a stopped process continues.
-  virtual void ArmRestore(std::span<const std::uint8_t> undo,
-                          std::span<const std::uint8_t> redo) = 0;
+  // back from wherever the cursor stands.
+  virtual void ArmRestore(std::span<const std::uint8_t> undo) = 0;
   // The terminal is as it was found again: nothing to put back.
   virtual void DisarmRestore() = 0;
+  // Whether what the terminal shows can no longer be relied on (the process
+  // was stopped and the shell wrote on it, or it was resized): the screen
+  // must be drawn again whole. Asking clears the note.
+  virtual bool RepaintDue() = 0;
 };
 
 }  // namespace dialsort::platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "platform/Bytes.h"
 #include "platform/Cp437.h"
@@ -22,13 +23,6 @@ constexpr std::string_view kIndex =
     "\x1b"
     "D";
 constexpr std::string_view kBell = "\x07";
-// Save and restore the cursor's position (and attributes).
-constexpr std::string_view kSaveCursor =
-    "\x1b"
-    "7";
-constexpr std::string_view kRestoreCursor =
-    "\x1b"
-    "8";
 
 bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
   return a && a->row == b.row && a->column == b.column;
@@ -36,21 +30,33 @@ bool SamePosition(const std::optional<CellPosition>& a, const CellPosition& b) {
 
 }  // namespace
 
+std::optional<TerminalSize> TerminalRenderer::Size() {
+  const std::optional<TerminalSize> size = device_.Size();
+  if (size) {
+    visible_ = *size;
+    visibleKnown_ = true;
+  }
+  return size;
+}
+
 void TerminalRenderer::BeginScreen(TerminalSize screen) {
   screen_ = screen;
+  if (!visibleKnown_ && !Size()) {
+    visible_ = screen_;
+    visibleKnown_ = true;
+  }
   Append(kHideCursor);
   Append(kDefaultAttributes);
-  // Setting the region also moves the cursor (home, on most terminals).
-  const std::size_t regionStart = batch_.size();
-  Append("\x1b[1;");
-  AppendNumber(screen_.rows - 1);
-  Append("r");
-  drawingRedo_ = kSaveCursor;
-  drawingRedo_.append(batch_, regionStart, std::string::npos);
-  drawingRedo_ += kRestoreCursor;
-  drawingRedo_ += kHideCursor;
+  // Setting the region also moves the cursor (home, on most terminals). A
+  // terminal of one row has no region to set.
+  if (VisiblePrintAreaBottom() > 1) {
+    Append("\x1b[1;");
+    AppendNumber(VisiblePrintAreaBottom());
+    Append("r");
+  }
   actualCursor_.reset();
   placedCursor_.reset();
+  scrolledOutOfView_ = false;
   drawing_ = true;
   released_ = false;
 }
@@ -60,27 +66,33 @@ void TerminalRenderer::EraseRows(int firstRow, int lastRow) {
     Append(kEraseDisplay);
     return;
   }
-  for (int row = firstRow; row <= lastRow; ++row) {
+  for (int row = firstRow; row <= std::min(lastRow, visible_.rows); ++row) {
     MoveTo({row, 1});
     Append(kEraseLine);
   }
 }
 
 void TerminalRenderer::ScrollPrintAreaUp() {
+  if (VisiblePrintAreaBottom() < screen_.rows - 1) {
+    scrolledOutOfView_ = true;
+    return;
+  }
   MoveTo({screen_.rows - 1, 1});
   Append(kIndex);
 }
 
 void TerminalRenderer::PutCharacters(CellPosition at, std::span<const std::uint8_t> characters) {
-  if (characters.empty()) {
+  const int room = std::min(screen_.columns, visible_.columns) - at.column + 1;
+  if (characters.empty() || at.row > visible_.rows || room <= 0) {
     return;
   }
+  characters = characters.first(std::min(characters.size(), static_cast<std::size_t>(room)));
   MoveTo(at);
   for (std::uint8_t character : characters) {
     Append(Cp437Utf8(character));
   }
   const int nextColumn = at.column + static_cast<int>(characters.size());
-  if (nextColumn > screen_.columns) {
+  if (nextColumn > std::min(screen_.columns, visible_.columns)) {
     actualCursor_.reset();
   } else {
     actualCursor_ = CellPosition{at.row, nextColumn};
@@ -127,7 +139,7 @@ void TerminalRenderer::EndScreen(std::optional<CellPosition> at) {
 }
 
 void TerminalRenderer::Flush() {
-  if (drawing_ && placedCursor_) {
+  if ((drawing_ || released_) && placedCursor_) {
     MoveTo(*placedCursor_);
   }
   UpdateRestore(true);
@@ -138,32 +150,33 @@ void TerminalRenderer::Flush() {
   UpdateRestore(false);
 }
 
-std::string_view TerminalRenderer::RedoSequence() const {
-  if (drawing_) {
-    return drawingRedo_;
+bool TerminalRenderer::RepaintDue() {
+  if (device_.RepaintDue()) {
+    visibleKnown_ = false;
+    scrolledOutOfView_ = false;
+    return true;
   }
-  return released_ ? kHideCursor : std::string_view();
+  return std::exchange(scrolledOutOfView_, false);
 }
 
 // Armed before a batch that changes the terminal, disarmed after the batch
 // that puts it back, so that a signal in between always finds it put back.
 void TerminalRenderer::UpdateRestore(bool beforeBatch) {
-  const std::string_view redo = RedoSequence();
-  if (redo == armedRedo_) {
-    return;
-  }
-  if (!redo.empty() && beforeBatch) {
-    device_.ArmRestore(AsBytes(kRestoreSequence), AsBytes(redo));
-    armedRedo_ = redo;
-  } else if (redo.empty() && !beforeBatch) {
+  const bool changed = drawing_ || released_;
+  if (changed && !armed_ && beforeBatch) {
+    device_.ArmRestore(AsBytes(kRestoreSequence));
+    armed_ = true;
+  } else if (!changed && armed_ && !beforeBatch) {
     device_.DisarmRestore();
-    armedRedo_.clear();
+    armed_ = false;
   }
 }
 
 void TerminalRenderer::MoveTo(CellPosition at) {
-  // A cursor in the deferred-wrap column is shown in the last column.
-  at.column = std::clamp(at.column, 1, std::max(screen_.columns, 1));
+  // A cursor in the deferred-wrap column is shown in the last column; one
+  // beyond a smaller terminal's edge at that edge.
+  at.column = std::clamp(at.column, 1, std::max(std::min(screen_.columns, visible_.columns), 1));
+  at.row = std::clamp(at.row, 1, std::max(visible_.rows, 1));
   if (SamePosition(actualCursor_, at)) {
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,7 +22,9 @@ namespace dialsort::platform {
 //
 // Operations gather in one batch that Flush hands to the device in a single
 // write; after each batch the terminal's cursor stands at the cursor placed
-// last.
+// last. A terminal smaller than the screen (resized during the run) shows
+// what fits of it, from row 1, column 1; where the print area does not fit,
+// a scroll is shown by drawing the screen again.
 class TerminalRenderer final : public Terminal {
  public:
   // Puts the scrolling region, the attributes and the cursor back from
@@ -35,7 +38,8 @@ class TerminalRenderer final : public Terminal {
 
   explicit TerminalRenderer(TerminalDevice& device) : device_(device) {}
 
-  std::optional<TerminalSize> Size() override { return device_.Size(); }
+  // The size is also what the renderer draws within, until a repaint.
+  std::optional<TerminalSize> Size() override;
 
   void BeginScreen(TerminalSize screen) override;
   void EraseRows(int firstRow, int lastRow) override;
@@ -46,18 +50,24 @@ class TerminalRenderer final : public Terminal {
   void ReleaseForReport(CellPosition at) override;
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
+  bool RepaintDue() override;
 
  private:
-  // What sets the terminal's drawing state again after a stop, without
-  // moving the cursor; empty while the terminal is as found.
-  std::string_view RedoSequence() const;
   void MoveTo(CellPosition at);
+  // The rows of the print area that the terminal shows.
+  int VisiblePrintAreaBottom() const { return std::min(screen_.rows - 1, visible_.rows); }
   void UpdateRestore(bool beforeBatch);
   void Append(std::string_view bytes) { batch_.append(bytes); }
   void AppendNumber(int value);
 
   TerminalDevice& device_;
   TerminalSize screen_{};
+  // The terminal's own size, as last asked; the screen's size when it could
+  // not tell. Asked again at the first drawing after a repaint was due.
+  TerminalSize visible_{};
+  bool visibleKnown_ = false;
+  // A scroll that the terminal could not show by scrolling.
+  bool scrolledOutOfView_ = false;
   std::string batch_;
   // Where the terminal's cursor stands after the batch so far; empty when
   // unknown (after a sequence that may move it, or in the pending-wrap state
@@ -66,11 +76,7 @@ class TerminalRenderer final : public Terminal {
   std::optional<CellPosition> placedCursor_;
   bool drawing_ = false;   // scrolling region set and cursor hidden
   bool released_ = false;  // region given back for a report, cursor still hidden
-  // The redo sequence last handed to the device; empty while disarmed.
-  std::string armedRedo_;
-  // The redo sequence of the drawing state: hide the cursor and set the print
-  // area again, around a save and restore of the cursor.
-  std::string drawingRedo_;
+  bool armed_ = false;     // the device holds the undo bytes
 };
 
 }  // namespace dialsort::platform

@@ -7,6 +7,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
 #include "textio/ChannelSet.h"
+#include "textio/ConsoleReportStreams.h"
 #include "textio/ConsoleScreen.h"
 
 namespace dialsort {
@@ -43,6 +44,10 @@ class Console {
   void PrepareForReport();
   void RestoreConsole();
 
+  // Where the report and the pause write and wait: the process's streams,
+  // with what reaches the console's terminal kept on the screen too.
+  platform::StandardStreams& ReportStreams() { return reportStreams_; }
+
   bool InputRedirected() const { return inputRedirected_; }
   bool OutputRedirected() const { return outputRedirected_; }
   // kConsoleTarget, or the number of the channel the next line goes to.
@@ -59,6 +64,7 @@ class Console {
   ConsoleScreen screen_;
   bool inputRedirected_ = false;
   bool outputRedirected_ = false;
+  ConsoleReportStreams reportStreams_{streams_, screen_, outputRedirected_};
   // 1-based column of redirected standard output.
   int redirectedColumn_ = 1;
   // The bytes of one line on its way to redirected standard output, kept

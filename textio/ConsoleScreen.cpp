@@ -1,6 +1,7 @@
 #include "textio/ConsoleScreen.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "platform/Bytes.h"
@@ -151,6 +152,8 @@ void ConsoleScreen::ConsoleWriteChar(std::uint8_t character) {
 }
 
 void ConsoleScreen::PrepareForReport() {
+  // Drawn out before the report, which goes to the terminal on its own.
+  RepaintIfDue();
   if (state_ != TerminalState::Drawing) {
     return;
   }
@@ -159,19 +162,57 @@ void ConsoleScreen::PrepareForReport() {
   terminal_.Flush();
 }
 
-void ConsoleScreen::RestoreConsole() {
-  switch (state_) {
-    case TerminalState::Untouched:
-      return;
-    case TerminalState::Drawing:
-      terminal_.EndScreen(platform::CellPosition{cursorRow_, std::min(cursorColumn_, width_)});
-      break;
-    case TerminalState::Released:
-      terminal_.EndScreen(std::nullopt);
-      break;
+void ConsoleScreen::KeepReportBytes(std::string_view bytes) {
+  if (state_ != TerminalState::Released) {
+    return;
   }
-  state_ = TerminalState::Untouched;
-  terminal_.Flush();
+  // As a terminal with automatic wrap shows plain text.
+  const auto nextRow = [this] {
+    if (cursorRow_ == rows_) {
+      ScrollCells(rows_);
+    } else {
+      ++cursorRow_;
+    }
+  };
+  for (char byte : bytes) {
+    if (byte == static_cast<char>(kCarriageReturn)) {
+      cursorColumn_ = 1;
+    } else if (byte == static_cast<char>(kLineFeed)) {
+      nextRow();
+    } else {
+      if (cursorColumn_ > width_) {
+        cursorColumn_ = 1;
+        nextRow();
+      }
+      CellAt(cursorRow_, cursorColumn_++) = ScreenCell{static_cast<std::uint8_t>(byte), kAttribute};
+    }
+  }
+}
+
+void ConsoleScreen::RepaintIfDue() {
+  if (DrawAgainIfDue()) {
+    terminal_.Flush();
+  }
+}
+
+void ConsoleScreen::RestoreConsole() {
+  DrawAgainIfDue();
+  while (state_ != TerminalState::Untouched) {
+    const TerminalState ending = state_;
+    if (ending == TerminalState::Drawing) {
+      terminal_.EndScreen(platform::CellPosition{cursorRow_, std::min(cursorColumn_, width_)});
+    } else {
+      terminal_.EndScreen(std::nullopt);
+    }
+    state_ = TerminalState::Untouched;
+    terminal_.Flush();
+    // A stop while the end was on its way: the rest of it came after the
+    // shell's lines, so the screen and its end are drawn again.
+    if (terminal_.RepaintDue()) {
+      state_ = ending;
+      Repaint();
+    }
+  }
 }
 
 const ScreenCell& ConsoleScreen::Cell(int row, int column) const {
@@ -191,7 +232,45 @@ ScreenCell& ConsoleScreen::CellAt(int row, int column) {
   return cells_[CellIndex(row, column, width_)];
 }
 
+bool ConsoleScreen::DrawAgainIfDue() {
+  // Asked also while nothing is drawn, so that a note from before the first
+  // drawing does not linger.
+  if (!terminal_.RepaintDue() || state_ == TerminalState::Untouched) {
+    return false;
+  }
+  Repaint();
+  return true;
+}
+
+// Every row from its cells (the blank end of a row is left to the erase),
+// then the cursor: in the print area while drawing, or where the report left
+// it, the whole screen scrolling, once given back for a report.
+void ConsoleScreen::Repaint() {
+  terminal_.BeginScreen({width_, rows_});
+  terminal_.EraseRows(1, rows_);
+  for (int row = 1; row <= rows_; ++row) {
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(row, 1, width_));
+    auto end = first + width_;
+    while (end != first && (end - 1)->character == ' ') {
+      --end;
+    }
+    // Made without memory: the pause draws the screen again too.
+    std::array<std::uint8_t, kMaxColumns> characters{};
+    const auto count = std::transform(first, end, characters.begin(),
+                                      [](const ScreenCell& cell) { return cell.character; }) -
+                       characters.begin();
+    terminal_.PutCharacters({row, 1},
+                            std::span(characters.data(), static_cast<std::size_t>(count)));
+  }
+  if (state_ == TerminalState::Released) {
+    terminal_.ReleaseForReport({cursorRow_, std::min(cursorColumn_, width_)});
+  } else {
+    PlaceTerminalCursor();
+  }
+}
+
 void ConsoleScreen::BeginOperation() {
+  DrawAgainIfDue();
   if (state_ != TerminalState::Drawing) {
     terminal_.BeginScreen({width_, rows_});
     state_ = TerminalState::Drawing;
@@ -218,11 +297,15 @@ void ConsoleScreen::NewLine() {
 }
 
 void ConsoleScreen::ScrollPrintArea() {
-  const auto rowCells = static_cast<std::ptrdiff_t>(width_);
-  const auto printAreaEnd = cells_.begin() + rowCells * PrintAreaBottom();
-  std::copy(cells_.begin() + rowCells, printAreaEnd, cells_.begin());
-  std::fill(printAreaEnd - rowCells, printAreaEnd, ScreenCell{' ', kAttribute});
+  ScrollCells(PrintAreaBottom());
   terminal_.ScrollPrintAreaUp();
+}
+
+void ConsoleScreen::ScrollCells(int lastRow) {
+  const auto rowCells = static_cast<std::ptrdiff_t>(width_);
+  const auto areaEnd = cells_.begin() + rowCells * lastRow;
+  std::copy(cells_.begin() + rowCells, areaEnd, cells_.begin());
+  std::fill(areaEnd - rowCells, areaEnd, ScreenCell{' ', kAttribute});
 }
 
 void ConsoleScreen::BlankRows(int firstRow, int lastRow) {

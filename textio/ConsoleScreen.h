@@ -20,7 +20,9 @@ struct ScreenCell {
 // lies outside it and only ClearScreen writes to it. Every change is mirrored
 // onto the terminal; the public operations that stand for a whole console
 // service (ClearScreen, WriteLine, PrepareForReport, RestoreConsole) hand their
-// drawing to the terminal in one flush.
+// drawing to the terminal in one flush. The screen keeps the size it had at
+// start; when the terminal cannot be relied on any more (a stop, a resize), it
+// is drawn again whole from the cells before anything more is drawn.
 class ConsoleScreen {
  public:
   // The normal attribute (light grey on black, shown in the terminal's own
@@ -52,6 +54,13 @@ class ConsoleScreen {
   // the whole screen scrolls, and the cursor (still hidden) stands at the
   // logical cursor.
   void PrepareForReport();
+  // The bytes of a report or of the pause's prompt, written straight to the
+  // terminal after PrepareForReport: kept on the screen as the terminal shows
+  // them (the whole screen scrolling), so that a repaint shows them too.
+  void KeepReportBytes(std::string_view bytes);
+  // Draws the whole screen again if the terminal asks for it (after a stop,
+  // a resize); every console service does so before it draws.
+  void RepaintIfDue();
   // The terminal as it was found, with the cursor shown at the logical cursor
   // (or, after PrepareForReport, where the report left it).
   void RestoreConsole();
@@ -79,10 +88,15 @@ class ConsoleScreen {
   };
 
   ScreenCell& CellAt(int row, int column);
+  // Whether a repaint was due and has been drawn (not yet flushed).
+  bool DrawAgainIfDue();
+  void Repaint();
   void BeginOperation();
   void Show(std::uint8_t character);
   void NewLine();
   void ScrollPrintArea();
+  // Rows firstRow + 1 to lastRow move up by one; lastRow becomes blank.
+  void ScrollCells(int lastRow);
   void BlankRows(int firstRow, int lastRow);
   void PlaceTerminalCursor();
   void Resize(platform::TerminalSize size);

@@ -103,8 +103,7 @@ std::string CreationDirectory(const std::string& path) {
 
 PosixFileSystem::~PosixFileSystem() {
   for (const auto& [handle, mode] : savedTerminalModes_) {
-    tcsetattr(handle, TCSANOW, &mode);
-    terminal_restore::ForgetMode(handle);
+    terminal_restore::PutModeBack(handle, mode);
   }
 }
 
@@ -280,8 +279,7 @@ OsResult<WriteProspect> PosixFileSystem::ProbeForWriting(const std::string& path
 void PosixFileSystem::RestoreTerminal(FileHandle handle) {
   const auto saved = savedTerminalModes_.find(handle);
   if (saved != savedTerminalModes_.end()) {
-    tcsetattr(handle, TCSANOW, &saved->second);
-    terminal_restore::ForgetMode(handle);
+    terminal_restore::PutModeBack(handle, saved->second);
     savedTerminalModes_.erase(saved);
   }
 }

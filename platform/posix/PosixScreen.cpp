@@ -4,6 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/PlainLineTerminal.h"
+
 namespace dialsort::platform {
 namespace {
 
@@ -17,12 +22,25 @@ bool OutputToAnotherProgram() {
 
 }  // namespace
 
+PosixScreen::PosixScreen(int fd, bool ownsFd, bool addressable) : device_(fd, ownsFd) {
+  if (addressable) {
+    renderer_ = std::make_unique<TerminalRenderer>(device_);
+  } else {
+    renderer_ = std::make_unique<PlainLineTerminal>(device_);
+  }
+}
+
+bool PosixScreen::TerminalCanAddressCursor() {
+  const char* name = std::getenv("TERM");
+  return name != nullptr && *name != '\0' && std::string_view(name) != "dumb";
+}
+
 std::unique_ptr<PosixScreen> PosixScreen::Open(bool inBackground) {
   if (inBackground) {
     return nullptr;
   }
   if (::isatty(STDOUT_FILENO) == 1) {
-    return std::make_unique<PosixScreen>(STDOUT_FILENO, false);
+    return std::make_unique<PosixScreen>(STDOUT_FILENO, false, TerminalCanAddressCursor());
   }
   if (OutputToAnotherProgram()) {
     return nullptr;
@@ -31,7 +49,7 @@ std::unique_ptr<PosixScreen> PosixScreen::Open(bool inBackground) {
   if (fd < 0) {
     return nullptr;
   }
-  return std::make_unique<PosixScreen>(fd, true);
+  return std::make_unique<PosixScreen>(fd, true, TerminalCanAddressCursor());
 }
 
 }  // namespace dialsort::platform

@@ -19,16 +19,22 @@ class PosixScreen {
   // or cleared. A process in the background of its terminal
   // (`inBackground`) has no console either. nullptr when there is none.
   static std::unique_ptr<PosixScreen> Open(bool inBackground);
+  // Whether the terminal is taken to understand the usual control sequences
+  // (cursor addressing, a scrolling region, erasing): TERM is set, and not
+  // empty and not "dumb". Its value is not looked up any further.
+  static bool TerminalCanAddressCursor();
 
-  PosixScreen(int fd, bool ownsFd) : device_(fd, ownsFd) {}
+  // `addressable`: whether the terminal can address its cursor (see
+  // TerminalCanAddressCursor); otherwise the screen is written as plain lines.
+  PosixScreen(int fd, bool ownsFd, bool addressable);
   PosixScreen(const PosixScreen&) = delete;
   PosixScreen& operator=(const PosixScreen&) = delete;
 
-  Terminal& Screen() { return renderer_; }
+  Terminal& Screen() { return *renderer_; }
 
  private:
   PosixTerminal device_;
-  TerminalRenderer renderer_{device_};
+  std::unique_ptr<Terminal> renderer_;
 };
 
 }  // namespace dialsort::platform

@@ -6,32 +6,72 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/posix/ErrnoMapping.h"
-#include "platform/posix/RetryOnInterrupt.h"
+#include "platform/posix/Foreground.h"
 #include "platform/posix/TerminalRestore.h"
 #include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 namespace {
 
-// Reads one byte; a descriptor that is non-blocking (set so by whoever shares
-// it) is waited for with poll until the byte comes. Returns at the end of
-// input or on a failure as well.
-void ReadOneByte(int fd) {
-  unsigned char key = 0;
+// Waits for one byte and reads it. The wait is a poll, which every handled
+// signal ends: `redraw` is called before each wait, so that the screen is
+// drawn again after a stop or a resize. A descriptor that is non-blocking
+// (set so by whoever shares it) is waited for all the same. Returns at the
+// end of input or on a failure as well.
+void ReadOneByte(int fd, KeyWaitRedraw& redraw) {
   for (;;) {
-    const ssize_t count = RetryOnInterrupt([&] { return ::read(fd, &key, 1); });
-    if (count >= 0 || !(errno == EAGAIN || errno == EWOULDBLOCK) || !WaitUntilReady(fd, POLLIN)) {
+    redraw.Redraw();
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0) {
+      if (errno != EINTR) {
+        return;
+      }
+      // Continued in the background (`bg`): the terminal belongs to the
+      // shell, and the process stops as a read would stop it.
+      if (InBackgroundOf(fd)) {
+        ::kill(0, SIGTTIN);
+      }
+      continue;
+    }
+    if ((ready.revents & POLLIN) == 0) {
+      return;  // hung up, or not readable at all
+    }
+    unsigned char key = 0;
+    if (::read(fd, &key, 1) >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       return;
     }
   }
 }
 
+// A pause that draws nothing again.
+class NoRedraw final : public KeyWaitRedraw {
+ public:
+  void Redraw() override {}
+};
+
+// Both descriptors are terminals, and the same one: the same device, or
+// both the controlling terminal of the process (one of them may be opened
+// as /dev/tty, a device of its own).
+bool SameTerminal(int one, int other) {
+  struct stat first {};
+  struct stat second {};
+  if (::fstat(one, &first) != 0 || ::fstat(other, &second) != 0 || !S_ISCHR(first.st_mode) ||
+      !S_ISCHR(second.st_mode) || ::isatty(one) != 1 || ::isatty(other) != 1) {
+    return false;
+  }
+  return first.st_rdev == second.st_rdev || (::tcgetsid(one) != -1 && ::tcgetsid(other) != -1);
+}
+
 }  // namespace
 
 bool PosixStandardStreams::IsTerminal(Stream stream) {
-  return ::isatty(stream == Stream::Input ? STDIN_FILENO : STDOUT_FILENO) == 1;
+  if (stream == Stream::Output) {
+    return ::isatty(STDOUT_FILENO) == 1;
+  }
+  return SameTerminal(STDIN_FILENO, STDOUT_FILENO);
 }
 
 void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
@@ -60,27 +100,47 @@ bool PosixStandardStreams::ErrorIsOutput() {
          output.st_dev == error.st_dev && output.st_ino == error.st_ino;
 }
 
-void PosixStandardStreams::WaitForKey() {
+void PosixStandardStreams::SilenceKeys() {
   termios found{};
-  if (::isatty(STDIN_FILENO) != 1 || ::tcgetattr(STDIN_FILENO, &found) != 0) {
+  if (silenced_ || ::isatty(STDIN_FILENO) != 1 || InBackgroundOf(STDIN_FILENO) ||
+      ::tcgetattr(STDIN_FILENO, &found) != 0) {
+    return;
+  }
+  termios quiet = found;
+  quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
+  terminal_restore::RememberMode(STDIN_FILENO, found, quiet);
+  if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
+    terminal_restore::ForgetMode(STDIN_FILENO);
+    return;
+  }
+  silencedFrom_ = found;
+  silenced_ = true;
+}
+
+void PosixStandardStreams::WaitForKey() {
+  NoRedraw noRedraw;
+  WaitForKeyRedrawing(noRedraw);
+}
+
+void PosixStandardStreams::WaitForKeyRedrawing(KeyWaitRedraw& redraw) {
+  termios found = silencedFrom_;
+  if (::isatty(STDIN_FILENO) != 1 || (!silenced_ && ::tcgetattr(STDIN_FILENO, &found) != 0)) {
     return;
   }
   // Keys typed before the pause do not count.
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   termios raw = found;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG));
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   terminal_restore::RememberMode(STDIN_FILENO, found, raw);
   if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    ReadOneByte(STDIN_FILENO);
+    ReadOneByte(STDIN_FILENO, redraw);
     // The rest of a key that sends a sequence (an arrow key) goes with it.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
   }
-  // Put back first, then forgotten: a signal in between puts it back again,
-  // which does no harm.
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &found);
-  terminal_restore::ForgetMode(STDIN_FILENO);
+  terminal_restore::PutModeBack(STDIN_FILENO, found);
+  silenced_ = false;
 }
 
 }  // namespace dialsort::platform

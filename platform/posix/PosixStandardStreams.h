@@ -1,5 +1,7 @@
 #pragma once
 
+#include <termios.h>
+
 #include "platform/StandardStreams.h"
 
 namespace dialsort::platform {
@@ -7,6 +9,8 @@ namespace dialsort::platform {
 // Standard input, output and error of the process (descriptors 0, 1 and 2).
 class PosixStandardStreams final : public StandardStreams {
  public:
+  // Standard input counts as a terminal only when it is the terminal that
+  // standard output is: the pause reads the console's own keyboard.
   bool IsTerminal(Stream stream) override;
   // A write that fails (other than for a reader that has gone) is kept as
   // the first failure, if it is the first.
@@ -17,10 +21,17 @@ class PosixStandardStreams final : public StandardStreams {
   bool ErrorIsOutput() override;
   // Without echo and without the interrupt key (Ctrl-C is a key like any
   // other); a key that sends several bytes is discarded whole.
+  // While it waits, a process in the background (continued with `bg` after
+  // a stop) stops again as a read of the terminal would stop it.
   void WaitForKey() override;
+  void WaitForKeyRedrawing(KeyWaitRedraw& redraw) override;
+  void SilenceKeys() override;
 
  private:
   OutputFailure firstOutputFailure_;
+  // The mode of standard input before SilenceKeys, while it is silenced.
+  bool silenced_ = false;
+  termios silencedFrom_{};
 };
 
 }  // namespace dialsort::platform

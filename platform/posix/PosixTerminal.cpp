@@ -34,13 +34,16 @@ void PosixTerminal::Write(std::span<const std::uint8_t> bytes) {
   WriteAll(fd_, bytes);
 }
 
-void PosixTerminal::ArmRestore(std::span<const std::uint8_t> undo,
-                               std::span<const std::uint8_t> redo) {
-  terminal_restore::ArmScreen(fd_, undo, redo);
+void PosixTerminal::ArmRestore(std::span<const std::uint8_t> undo) {
+  terminal_restore::ArmScreen(fd_, undo);
 }
 
 void PosixTerminal::DisarmRestore() {
   terminal_restore::DisarmScreen();
+}
+
+bool PosixTerminal::RepaintDue() {
+  return terminal_restore::RepaintDue();
 }
 
 }  // namespace dialsort::platform

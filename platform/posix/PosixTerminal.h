@@ -17,8 +17,9 @@ class PosixTerminal final : public TerminalDevice {
 
   std::optional<TerminalSize> Size() override;
   void Write(std::span<const std::uint8_t> bytes) override;
-  void ArmRestore(std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) override;
+  void ArmRestore(std::span<const std::uint8_t> undo) override;
   void DisarmRestore() override;
+  bool RepaintDue() override;
 
  private:
   int fd_ = -1;

@@ -20,9 +20,8 @@ namespace {
 // limit). SIGPIPE and SIGXFSZ are not among them: the process ignores them
 // on purpose. SIGABRT is: it is how the process ends when a failure escapes
 // everything (std::terminate), and the restore is as safe there as anywhere.
-// The faults that a bad instruction raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
-// SIGTRAP, SIGSYS) keep their own handling. The real-time signals, whose
-// default action also ends the process, are added when installing.
+// The real-time signals, whose default action also ends the process, are
+// added when installing.
 constexpr std::array kEndingSignals = {
     SIGINT,    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
     SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGABRT,
@@ -37,6 +36,15 @@ constexpr std::array kEndingSignals = {
 #endif
 };
 
+// The signals that a bad instruction or a bad system call raises, which can
+// also be sent from outside. Their handler runs on a stack of its own, since
+// the fault may be that the process's stack is used up.
+constexpr std::array kFaultSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// Room for the fault handler: the restore needs a few hundred bytes, and the
+// system's own frame for the signal (the processor's state) a few thousand.
+constexpr std::size_t kFaultStackSize = std::size_t{64} * 1024;
+
 // The signals whose default action stops the process and that it can catch.
 constexpr std::array kStopSignals = {SIGTSTP, SIGTTIN, SIGTTOU};
 
@@ -48,8 +56,6 @@ struct ScreenState {
   int fd = -1;
   std::array<std::uint8_t, kMaxScreenBytes> undo{};
   std::size_t undoLength = 0;
-  std::array<std::uint8_t, kMaxScreenBytes> redo{};
-  std::size_t redoLength = 0;
 };
 
 struct ModeState {
@@ -67,11 +73,16 @@ struct RestoreState {
   // Set by a stop once the terminal is put back; cleared once it is set
   // again in the foreground.
   volatile std::sig_atomic_t suspended = 0;
+  // Set when the screen must be drawn again; cleared by RepaintDue.
+  volatile std::sig_atomic_t repaint = 0;
   // Every signal that has a handler here; blocked while any handler runs.
   sigset_t handled{};
 };
 
 RestoreState state;
+
+// The fault handler's own stack.
+alignas(16) std::array<std::byte, kFaultStackSize> faultStack;
 
 void Fence() {
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -99,7 +110,26 @@ void WriteWithoutWaiting(int fd, const std::uint8_t* bytes, std::size_t length) 
   }
 }
 
-// The terminal as found: the screen's undo bytes, then every changed mode.
+// Resumes output that the terminal holds back: stopped by tcflow (TCOOFF),
+// or by the user's Ctrl-S. The second is undone on some systems by TCOON
+// too, on others (Linux) only by a Ctrl-Q typed or by output flow control
+// switched off: it is switched off for a moment and set as it was again,
+// which does not stop the output again.
+void ResumeOutput(int fd) {
+  ::tcflow(fd, TCOON);
+  termios mode{};
+  if (::tcgetattr(fd, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
+    termios free = mode;
+    free.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (::tcsetattr(fd, TCSANOW, &free) == 0) {
+      ::tcsetattr(fd, TCSANOW, &mode);
+    }
+  }
+}
+
+// The terminal as found: its output resumed (Ctrl-S may have stopped it, and
+// the undo bytes would wait behind it), the screen's undo bytes, then every
+// changed mode, also when the bytes could not all be written.
 // Not again once a stop has put it back: the process may be in the
 // background by now (`bg`), and the terminal belongs to another job.
 void PutTerminalBack() {
@@ -108,6 +138,7 @@ void PutTerminalBack() {
   }
   const ScreenState& screen = state.screen;
   if (screen.armed != 0) {
+    ResumeOutput(screen.fd);
     WriteWithoutWaiting(screen.fd, screen.undo.data(),
                         std::min(screen.undoLength, kMaxScreenBytes));
   }
@@ -118,12 +149,10 @@ void PutTerminalBack() {
   }
 }
 
-// After a stop: what the run had set, on each terminal of which the process
-// is in the foreground again. Stays pending while it is in the background.
+// On continuing: what the run had set, on each terminal of which the process
+// is in the foreground, and a repaint once it is in the foreground of all of
+// them. Stays pending while it is in the background.
 void SetTerminalAgain() {
-  if (state.suspended == 0) {
-    return;
-  }
   bool inBackground = false;
   for (const ModeState& mode : state.modes) {
     if (mode.used != 0) {
@@ -134,17 +163,15 @@ void SetTerminalAgain() {
       }
     }
   }
+  // The screen's terminal counts also once it is put back (the run's end):
+  // a process in its background must not draw there.
   const ScreenState& screen = state.screen;
-  if (screen.armed != 0) {
-    if (InBackgroundOf(screen.fd)) {
-      inBackground = true;
-    } else {
-      WriteWithoutWaiting(screen.fd, screen.redo.data(),
-                          std::min(screen.redoLength, kMaxScreenBytes));
-    }
+  if (screen.fd >= 0 && InBackgroundOf(screen.fd)) {
+    inBackground = true;
   }
   if (!inBackground) {
     state.suspended = 0;
+    state.repaint = 1;
   }
 }
 
@@ -177,6 +204,23 @@ extern "C" void OnEndingSignal(int signalNumber) {
   ::_exit(128 + signalNumber);
 }
 
+// Whether the fault was raised by the instruction that was interrupted: run
+// again with the default action in place, it raises the fault once more, so
+// that the process ends (and dumps its core) in the very place of the fault.
+bool RaisedByTheInstruction(int signalNumber, const siginfo_t* info) {
+  return info != nullptr && info->si_code > 0 && signalNumber != SIGTRAP && signalNumber != SIGSYS;
+}
+
+extern "C" void OnFaultSignal(int signalNumber, siginfo_t* info, void* /*context*/) {
+  PutTerminalBack();
+  if (RaisedByTheInstruction(signalNumber, info)) {
+    SetHandler(signalNumber, SIG_DFL);
+    return;
+  }
+  TakeDefaultAction(signalNumber);
+  ::_exit(128 + signalNumber);
+}
+
 extern "C" void OnStopSignal(int signalNumber) {
   const int savedErrno = errno;
   PutTerminalBack();
@@ -189,15 +233,16 @@ extern "C" void OnStopSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+// Also after SIGSTOP, which no handler sees: the shell may have written over
+// the screen meanwhile.
 extern "C" void OnContinue(int /*signalNumber*/) {
   const int savedErrno = errno;
   SetTerminalAgain();
   errno = savedErrno;
 }
 
-bool Ignored(int signalNumber) {
-  struct sigaction previous {};
-  return ::sigaction(signalNumber, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN;
+extern "C" void OnResize(int /*signalNumber*/) {
+  state.repaint = 1;
 }
 
 template <typename Visit>
@@ -210,6 +255,40 @@ void ForEachEndingSignal(Visit&& visit) {
     visit(signalNumber);
   }
 #endif
+}
+
+// One call per signal: the handler is set, and the action it replaces comes
+// back from the same call. An action other than the default (the signal
+// ignored, or a handler of a sanitizer's) is given back at once; the signals
+// are blocked meanwhile, so that none finds the handler it should not.
+void Install(int signalNumber, const struct sigaction& action) {
+  struct sigaction previous {};
+  if (::sigaction(signalNumber, &action, &previous) != 0) {
+    return;
+  }
+  if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) {
+    ::sigaction(signalNumber, &previous, nullptr);
+  }
+}
+
+void InstallHandler(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = state.handled;
+  action.sa_flags = SA_RESTART;
+  Install(signalNumber, action);
+}
+
+// The stack of the fault handler, unless the process has one already (a
+// sanitizer's runtime sets up its own).
+void SetUpFaultStack() {
+  stack_t ours{};
+  ours.ss_sp = faultStack.data();
+  ours.ss_size = faultStack.size();
+  stack_t previous{};
+  if (::sigaltstack(&ours, &previous) == 0 && (previous.ss_flags & SS_DISABLE) == 0) {
+    ::sigaltstack(&previous, nullptr);
+  }
 }
 
 // Moves the modes in use up over the free slots, keeping their order. Each
@@ -235,42 +314,55 @@ void CloseGaps() {
   }
 }
 
-void CopyBytes(std::span<const std::uint8_t> from, std::array<std::uint8_t, kMaxScreenBytes>& to,
-               std::size_t& length) {
-  length = std::min(from.size(), kMaxScreenBytes);
-  std::copy_n(from.begin(), length, to.begin());
+// Runs `step` with every handled signal blocked.
+template <typename Step>
+void WithoutSignals(Step&& step) {
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &state.handled, &previous);
+  step();
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 }  // namespace
 
 void InstallHandlers() {
-  sigemptyset(&state.handled);
-  ForEachEndingSignal([](int signalNumber) { sigaddset(&state.handled, signalNumber); });
-  for (int signalNumber : kStopSignals) {
-    sigaddset(&state.handled, signalNumber);
+  sigset_t& handled = state.handled;
+  sigemptyset(&handled);
+  ForEachEndingSignal([&](int signalNumber) { sigaddset(&handled, signalNumber); });
+  for (int signalNumber : kFaultSignals) {
+    sigaddset(&handled, signalNumber);
   }
-  sigaddset(&state.handled, SIGCONT);
+  for (int signalNumber : kStopSignals) {
+    sigaddset(&handled, signalNumber);
+  }
+  sigaddset(&handled, SIGCONT);
+  sigaddset(&handled, SIGWINCH);
 
-  ForEachEndingSignal([](int signalNumber) {
-    if (!Ignored(signalNumber)) {
-      SetHandler(signalNumber, OnEndingSignal);
+  WithoutSignals([] {
+    ForEachEndingSignal([](int signalNumber) { InstallHandler(signalNumber, OnEndingSignal); });
+    for (int signalNumber : kStopSignals) {
+      InstallHandler(signalNumber, OnStopSignal);
+    }
+    InstallHandler(SIGCONT, OnContinue);
+    InstallHandler(SIGWINCH, OnResize);
+    SetUpFaultStack();
+    struct sigaction fault {};
+    fault.sa_sigaction = OnFaultSignal;
+    fault.sa_mask = state.handled;
+    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int signalNumber : kFaultSignals) {
+      Install(signalNumber, fault);
     }
   });
-  for (int signalNumber : kStopSignals) {
-    if (!Ignored(signalNumber)) {
-      SetHandler(signalNumber, OnStopSignal);
-    }
-  }
-  SetHandler(SIGCONT, OnContinue);
 }
 
-void ArmScreen(int fd, std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) {
+void ArmScreen(int fd, std::span<const std::uint8_t> undo) {
   ScreenState& screen = state.screen;
   screen.armed = 0;
   Fence();
   screen.fd = fd;
-  CopyBytes(undo, screen.undo, screen.undoLength);
-  CopyBytes(redo, screen.redo, screen.redoLength);
+  screen.undoLength = std::min(undo.size(), kMaxScreenBytes);
+  std::copy_n(undo.begin(), screen.undoLength, screen.undo.begin());
   Fence();
   screen.armed = 1;
 }
@@ -294,6 +386,21 @@ void RestoreScreenNow() {
 
 bool TerminalGivenBack() {
   return state.suspended != 0;
+}
+
+bool RepaintDue() {
+  if (state.suspended != 0) {
+    WithoutSignals([] {
+      if (state.suspended != 0) {
+        SetTerminalAgain();
+      }
+    });
+  }
+  if (state.repaint == 0) {
+    return false;
+  }
+  state.repaint = 0;
+  return true;
 }
 
 void RememberMode(int fd, const termios& found, const termios& changed) {
@@ -325,6 +432,13 @@ void ForgetMode(int fd) {
     }
   }
   Fence();
+}
+
+void PutModeBack(int fd, const termios& found) {
+  WithoutSignals([&] {
+    ::tcsetattr(fd, TCSANOW, &found);
+    ForgetMode(fd);
+  });
 }
 
 }  // namespace dialsort::platform::terminal_restore

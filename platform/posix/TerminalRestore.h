@@ -9,34 +9,41 @@
 namespace dialsort::platform {
 
 // Puts the terminal back when a signal ends or stops the process while the
-// console, the pause or a terminal channel has changed it, and sets it again
-// when a stopped process continues in the foreground.
+// console, the pause or a terminal channel has changed it, and notes when the
+// screen must be drawn again.
 //
-// - A signal whose default action ends the process: the screen's undo bytes
-//   are written, every changed terminal mode is set back as found, then the
-//   process ends by the same signal with its default action.
+// - A signal whose default action ends the process, including the faults
+//   (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, handled on a stack of
+//   their own): the terminal's output is resumed if Ctrl-S stopped it, the
+//   screen's undo bytes are written, every changed terminal mode is set back
+//   as found, then the process ends by the same signal with its default
+//   action (a core dump where that signal makes one).
 // - SIGTSTP, SIGTTIN, SIGTTOU: the same restore, then the process stops by
 //   the default action of that signal.
-// - On continuing (after such a stop, or on SIGCONT), in the foreground of
-//   the terminal: the changed modes and the screen's redo bytes are set again.
+// - On continuing in the foreground of the terminal (after such a stop, or
+//   on SIGCONT): the changed modes are set again, and a repaint is noted.
+// - SIGWINCH: a repaint is noted.
 //
-// The handlers only use what is prepared here beforehand (copies of the bytes
-// and the modes in fixed tables) and calls that are safe in a signal handler
-// (write, fcntl, tcsetattr, tcgetpgrp, sigaction). They never wait for a
-// terminal: bytes it does not take at once are dropped, and modes are set
-// without waiting for output to drain.
+// The screen itself is drawn again only by the program's own flow, which asks
+// RepaintDue before it draws. The handlers only use what is prepared here
+// beforehand (a copy of the bytes and the modes in fixed tables) and calls
+// that are safe in a signal handler (write, fcntl, tcflow, tcgetattr,
+// tcsetattr, tcgetpgrp, sigaction, raise). They never wait for a terminal: bytes it does
+// not take at once are dropped, and modes are set without waiting for output
+// to drain.
 namespace terminal_restore {
 
-// Installs the handlers; a signal that is ignored at that moment stays
-// ignored. Called once by the process's set-up.
+// Installs the handlers; a signal that is ignored at that moment, or that
+// already has a handler of its own (a sanitizer's), keeps it. Called once by
+// the process's set-up.
 void InstallHandlers();
 
-// The longest undo or redo sequence that can be armed.
+// The longest undo sequence that can be armed.
 inline constexpr std::size_t kMaxScreenBytes = 64;
 
 // From now on, a signal that ends or stops the process writes `undo` to fd
-// first, and continuing writes `redo` (each at most kMaxScreenBytes).
-void ArmScreen(int fd, std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo);
+// first (at most kMaxScreenBytes).
+void ArmScreen(int fd, std::span<const std::uint8_t> undo);
 void DisarmScreen();
 // Writes the armed undo bytes now, waiting for the terminal as any write does,
 // and disarms: an end without the console's own restore.
@@ -45,6 +52,13 @@ void RestoreScreenNow();
 // brought to the foreground since (a job continued with `bg`): the screen
 // then draws nothing, so as not to write over the shell's terminal.
 bool TerminalGivenBack();
+// Whether the screen must be drawn again whole before anything more is
+// drawn: the process has been continued in the foreground after a stop, or
+// the terminal has changed its size. A process that a stop gave the terminal
+// back from and that is in the foreground again (`bg`, then `fg`, which sends
+// no signal to a running job) takes it back here: the changed modes are set
+// again. Asking clears the note.
+bool RepaintDue();
 
 // How many terminal modes can be remembered at once (the pause and a few
 // terminal channels).
@@ -58,6 +72,9 @@ void RememberMode(int fd, const termios& found, const termios& changed);
 // The mode of fd is being put back by the process itself: nothing more to
 // restore or set again for it.
 void ForgetMode(int fd);
+// Sets `found` on fd and forgets its mode, with no signal handled in
+// between: a stop and a continuing there could set the changed mode again.
+void PutModeBack(int fd, const termios& found);
 
 }  // namespace terminal_restore
 }  // namespace dialsort::platform

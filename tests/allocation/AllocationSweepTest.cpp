@@ -179,14 +179,15 @@ class ExemptDevice final : public platform::TerminalDevice {
     const Exempt exempt;
     inner_.Write(bytes);
   }
-  void ArmRestore(std::span<const std::uint8_t> undo, std::span<const std::uint8_t> redo) override {
+  void ArmRestore(std::span<const std::uint8_t> undo) override {
     const Exempt exempt;
-    inner_.ArmRestore(undo, redo);
+    inner_.ArmRestore(undo);
   }
   void DisarmRestore() override {
     const Exempt exempt;
     inner_.DisarmRestore();
   }
+  bool RepaintDue() override { return inner_.RepaintDue(); }
 
  private:
   platform::TerminalDevice& inner_;

@@ -44,6 +44,7 @@ check '[ "$(row 4)" = " 907  Alaska               302  Delaware             0" ]
 check '[ -z "$(row 5)" ] && [ -z "$(row 25)" ]' "worked run: rows 5 and 25 are not blank"
 check '[ "$(pane_value "#{cursor_flag} #{cursor_y} #{cursor_x}")" = "1 4 0" ]' \
   "worked run: cursor is '$(pane_value '#{cursor_flag} #{cursor_y} #{cursor_x}')'"
+capture >"$work/worked.screen"
 
 # 2. A missing data file on an interactive console: the report, the pause, and
 #    a key typed ends the run (not echoed) with the error's number as status.
@@ -147,17 +148,21 @@ check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "narrow: status '$(cat "$wor
 check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "narrow: the cursor is hidden afterwards"
 check '[ "$(wc -l <"$work/narrow/ACDATA.N")" = 1 ]' "narrow: ACDATA.N incomplete"
 
-# 7. Ctrl-Z during a run, then fg from a shell with job control: while the
-#    run is stopped the cursor is shown, echo is on and the whole screen
-#    scrolls; after fg the cursor is hidden again and the run completes.
+# 7. Ctrl-Z between the listings (ACDATA.N a FIFO that nobody reads yet),
+#    then fg from a shell with job control: while the run is stopped the
+#    cursor is shown and echo is on; the shell writes its lines; after fg the
+#    run completes, and the pane shows exactly what the worked run shows,
+#    with the cursor in the same place.
 dir="$work/ctrl-z"
 mkdir -p "$dir"
-mkfifo "$dir/AC.DAT"
+cp "$DIALSORT_FIXTURES/worked-run.dat" "$dir/AC.DAT"
+mkfifo "$dir/ACDATA.N"
 rm -f "$work/stopped" "$work/go"
 start_in "$dir" "set -m
 \"$dialsort\"
 echo \$? >\"$work/stopped\"
 stty -a | tr ' ;' '\n\n' | grep -x -e echo -e -echo >\"$work/stty\"
+echo 'the shell writes a line'
 while [ ! -e \"$work/go\" ]; do sleep 0.05; done
 fg >/dev/null
 echo \$? >\"$work/status\""
@@ -168,14 +173,16 @@ sleep 0.2
 check '[ "$(cat "$work/stopped")" = 148 ]' "Ctrl-Z: the shell saw status '$(cat "$work/stopped")', not a stop"
 check '[ "$(cat "$work/stty")" = echo ]' "Ctrl-Z: echo is '$(cat "$work/stty")' while stopped"
 check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "Ctrl-Z: the cursor is hidden while stopped"
+check 'capture | grep -q "the shell writes a line"' "Ctrl-Z: the shell's line is not on the screen"
 touch "$work/go"
 sleep 0.5
-check '[ "$(pane_value "#{cursor_flag}")" = 0 ]' "Ctrl-Z: the cursor is not hidden again after fg"
-cat "$DIALSORT_FIXTURES/worked-run.dat" >"$dir/AC.DAT"
+cat "$dir/ACDATA.N" >/dev/null &
 wait_for "$work/done"
 check '[ "$(cat "$work/status" 2>/dev/null)" = 0 ]' "Ctrl-Z: status after fg '$(cat "$work/status" 2>/dev/null)'"
-check '[ "$(row 1)" = "Sorting by Area code" ]' "Ctrl-Z: row 1 after fg is '$(row 1)'"
-check '[ "$(pane_value "#{cursor_flag}")" = 1 ]' "Ctrl-Z: the cursor is hidden at the end"
+check 'capture | cmp -s - "$work/worked.screen"' \
+  "Ctrl-Z: the screen after fg differs from the worked run's: $(capture | diff "$work/worked.screen" - | head -8)"
+check '[ "$(pane_value "#{cursor_flag} #{cursor_y} #{cursor_x}")" = "1 4 0" ]' \
+  "Ctrl-Z: cursor at the end is '$(pane_value '#{cursor_flag} #{cursor_y} #{cursor_x}')'"
 
 echo "$((checks - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/CallSites.h"
 #include "app/DialsortProgram.h"
@@ -79,7 +80,8 @@ TEST(RunFrame, FailureWhileClosingAfterAFailureGivesTwoReportsAndOnePause) {
 }
 
 // A run in the background of its terminal reports but does not pause: it
-// may not read the terminal.
+// may not read the terminal. Keys typed are silenced from before the report
+// exactly when the pause follows it, and left alone otherwise.
 TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForeground) {
   struct Case {
     bool inputTerminal;
@@ -97,6 +99,8 @@ TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForegrou
     platform::Os os{files, streams, nullptr, c.inBackground};
     EXPECT_EQ(StartUp(os, kDialsortProgram), 53);
     EXPECT_EQ(streams.keyWaits, c.pauses);
+    EXPECT_EQ(streams.silencedAfterWrites,
+              c.pauses != 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
     const std::string report = Report("File not found", call_site::kOpenDataFile);
     EXPECT_TRUE(streams.Output().starts_with(report));
     EXPECT_EQ(streams.Output().size() > report.size(), c.pauses != 0) << "the prompt";

@@ -165,10 +165,6 @@ TEST(TerminalRenderer, TheFirstOperationHidesTheCursorAndSetsThePrintArea) {
   EXPECT_TRUE(d.screen.CursorHidden());
   EXPECT_TRUE(d.device.restoreNeeded);
   EXPECT_EQ(d.device.undoBytes, TerminalRenderer::kRestoreSequence);
-  EXPECT_EQ(d.device.redoBytes,
-            "\x1b"
-            "7\x1b[1;24r\x1b"
-            "8\x1b[?25l");
 }
 
 TEST(TerminalRenderer, NoColourButTheTerminalsDefaultIsEverSelected) {
@@ -183,10 +179,9 @@ TEST(TerminalRenderer, NoColourButTheTerminalsDefaultIsEverSelected) {
   EXPECT_TRUE(terminal.faults.empty());
 }
 
-// What a stop puts back and what continuing sets again: the undo bytes
-// after a batch cut anywhere leave a sane terminal, and the redo bytes give
-// the drawing state back with the cursor where it stood.
-TEST(TerminalRenderer, UndoAfterACutBatchAndRedoAfterAStop) {
+// What a stop or an abrupt end puts back: the undo bytes after a batch cut
+// anywhere leave a sane terminal with the cursor where it stood.
+TEST(TerminalRenderer, UndoAfterACutBatch) {
   Drawn probe;
   probe.screen.ClearScreen();
   probe.screen.WriteLine("Line 1\tand more");
@@ -204,11 +199,105 @@ TEST(TerminalRenderer, UndoAfterACutBatchAndRedoAfterAStop) {
     EXPECT_EQ(terminal.ScrollBottom(), 25);
     EXPECT_EQ(terminal.Cursor().row, before.row);
     EXPECT_EQ(terminal.Cursor().column, before.column);
-    terminal.Feed(probe.device.redoBytes);
-    EXPECT_FALSE(terminal.cursorVisible);
-    EXPECT_EQ(terminal.ScrollBottom(), 24);
-    EXPECT_EQ(terminal.Cursor().row, before.row);
-    EXPECT_EQ(terminal.Cursor().column, before.column);
+  }
+}
+
+// A report and the pause's prompt as the frame writes them.
+constexpr std::string_view kReport = "\r\nDisk full in module DIALSORT at address 0000:0000\r\n";
+constexpr std::string_view kPrompt = "\r\nHit any key to return to system";
+
+// A run that is stopped in the middle of any of its writes (the terminal
+// put back, the shell's lines written on it, the rest of the write coming
+// after them), then continued: once a repaint is due, the next console
+// service (or the pause, or the end itself) draws the whole screen again,
+// and the terminal ends exactly as after the same run without the stop, the
+// report and the prompt included.
+TEST(TerminalRenderer, ARunStoppedInAnyWriteEndsAsTheRunWithoutTheStop) {
+  struct Run {
+    Drawn d;
+    ReplayTerminal terminal{80, 25};
+    std::size_t fed = 0;
+    void Show() {
+      for (; fed < d.device.writes.size(); ++fed) {
+        terminal.Feed(d.device.writes[fed]);
+      }
+    }
+    // What the report's streams do: the bytes go straight to the terminal,
+    // and the screen keeps them.
+    void Report(std::string_view bytes) {
+      Show();
+      terminal.Feed(bytes);
+      d.screen.KeepReportBytes(bytes);
+    }
+    void Steps() {
+      d.screen.ClearScreen();
+      d.screen.WriteLine("Sorting by State name");
+      for (int k = 1; k <= 30; ++k) {
+        d.screen.WriteLine("Line " + std::to_string(k) + "\tof the listing");
+      }
+      d.screen.PrepareForReport();
+      Report(kReport);
+      Report(kPrompt);
+      d.screen.RepaintIfDue();  // the pause's wait
+      Report("\r\n");
+      d.screen.RestoreConsole();
+      Show();
+    }
+  };
+  Run reference;
+  reference.Steps();
+  for (std::size_t stopIn = 1; stopIn <= reference.d.device.writes.size(); ++stopIn) {
+    SCOPED_TRACE(stopIn);
+    Run run;
+    run.d.device.stopInWrite = stopIn;
+    run.d.device.shellLines = "\r\n[1]+  Stopped    dialsort\r\n$ fg\r\ndialsort\r\n";
+    run.Steps();
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(run.terminal.Cell(row, column), reference.terminal.Cell(row, column))
+            << "row " << row << " column " << column;
+      }
+    }
+    EXPECT_EQ(run.terminal.Cursor().row, reference.terminal.Cursor().row);
+    EXPECT_EQ(run.terminal.Cursor().column, reference.terminal.Cursor().column);
+    EXPECT_TRUE(run.terminal.cursorVisible);
+    EXPECT_EQ(run.terminal.ScrollBottom(), 25);
+    EXPECT_FALSE(run.d.device.restoreNeeded);
+  }
+}
+
+// Resized smaller during the run: the screen keeps its size, and the
+// terminal shows what fits of it after every line, also where its print
+// area does not fit and a scroll is shown by drawing it again.
+TEST(TerminalRenderer, ASmallerTerminalShowsWhatFitsOfTheScreen) {
+  for (const TerminalSize smaller : {TerminalSize{60, 24}, TerminalSize{50, 12}}) {
+    SCOPED_TRACE(smaller.rows);
+    Drawn d;
+    d.screen.ClearScreen();
+    d.screen.WriteLine("Sorting by State name");
+    d.device.size = smaller;
+    d.device.repaintDue = true;
+    ReplayTerminal terminal(smaller.columns, smaller.rows);
+    std::size_t fed = d.device.writes.size();
+    for (int k = 1; k <= 30; ++k) {
+      d.screen.WriteLine("Line " + std::to_string(k) + std::string(60, '.') + "end");
+      for (; fed < d.device.writes.size(); ++fed) {
+        terminal.Feed(d.device.writes[fed]);
+      }
+      EXPECT_TRUE(terminal.faults.empty());
+      // The line just written, and all above it; a scroll out of view is
+      // drawn again by the next service.
+      d.screen.RepaintIfDue();
+      for (; fed < d.device.writes.size(); ++fed) {
+        terminal.Feed(d.device.writes[fed]);
+      }
+      for (int row = 1; row <= smaller.rows; ++row) {
+        for (int column = 1; column <= smaller.columns; ++column) {
+          ASSERT_EQ(terminal.Cell(row, column), Cp437Glyph(d.screen.Cell(row, column).character))
+              << "line " << k << " row " << row << " column " << column;
+        }
+      }
+    }
   }
 }
 
@@ -230,7 +319,6 @@ TEST(TerminalRenderer, AfterPrepareForReportRestoreShowsTheCursorWithoutMovingIt
   d.screen.PrepareForReport();
   EXPECT_EQ(d.device.writes.back(), "\x1b[r\x1b[0m\x1b[2;1H");
   EXPECT_TRUE(d.device.restoreNeeded) << "the cursor is still hidden";
-  EXPECT_EQ(d.device.redoBytes, "\x1b[?25l") << "the print area is given back for good";
   d.screen.RestoreConsole();
   EXPECT_EQ(d.device.writes.back(), "\x1b[?25h");
   EXPECT_FALSE(d.device.restoreNeeded);

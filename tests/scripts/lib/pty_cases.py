@@ -14,10 +14,11 @@ import signal
 import socket
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, mode_differences  # noqa: E402
+from ptyjob import PtyJob, mode_differences, render  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 FIXTURES = os.path.abspath(sys.argv[2])
@@ -57,12 +58,45 @@ def workdir(data=None, fifo=False):
     return path
 
 
-def feed_fifo(path, name="worked-run.dat"):
-    with open(os.path.join(FIXTURES, name), "rb") as source:
-        data = source.read()
+def feed_fifo(path, name="worked-run.dat", data=None):
+    if data is None:
+        with open(os.path.join(FIXTURES, name), "rb") as source:
+            data = source.read()
     fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY)
     os.write(fd, data)
     os.close(fd)
+
+
+def scrolling_data(records=90, last=None):
+    """Records enough for listings that scroll; `last`, a name that sorts
+    last (one too long for a listing ends the first one with error 5)."""
+    data = b"".join(b'"State %02d",%d\r\n' % (k, 200 + k) for k in range(records))
+    if last is not None:
+        data += b'"%s",999\r\n' % last
+    return data + b'"Last",1\r\n'
+
+
+# What a shell writes on the terminal when its job stops and is brought back.
+SHELL_LINES = b"\r\n[1]+  Stopped                 dialsort\r\n$ fg\r\ndialsort\r\n"
+
+
+def same_screen(what, job, reference, crop=None):
+    """The terminal shows what it shows after the reference run: every row,
+    the cursor and whether it is shown; with `crop` (columns, rows), only
+    what fits of the reference on a smaller terminal."""
+    if reference is None:
+        return
+    shown = render(job.screen.data, job.columns, job.rows, getattr(job, "resizes", ()))
+    if crop is None:
+        check(shown == reference, what + ": the screen is the run's own without the stop%s"
+              % ("" if shown == reference else "\n  got %r\n  expected %r" % (shown, reference)))
+        return
+    columns, rows = crop
+    expected = [line[:columns].rstrip() for line in reference[0][:rows]]
+    check(shown[0][:rows] == expected,
+          what + ": the terminal shows what fits of the screen%s"
+          % ("" if shown[0][:rows] == expected else "\n  got %r\n  expected %r"
+             % (shown[0][:rows], expected)))
 
 
 def status_text(job):
@@ -185,11 +219,82 @@ def listing_on_the_terminal_in_the_background():
     shutil.rmtree(path)
 
 
+def scene(kind, stop=None, records=None):
+    """One run on an 80 x 25 terminal, stopped (`stop`: "Ctrl-Z", a stop
+    signal, or "bg" for Ctrl-Z, bg, then fg as a shell does it for a running
+    job) at a moment of `kind`: "loading" (AC.DAT a FIFO), "between" the
+    listings (ACDATA.N a FIFO) or in the "pause" (a name too long for the
+    first listing); None: the same run without a stop. The shell's lines are
+    written on the terminal while the run is stopped. Between the listings
+    the second one does not scroll, so that nothing it draws can hide what
+    was not drawn again. Returns the ended job and its working directory."""
+    if records is None:
+        records = 30 if kind == "between" else 90
+    path = workdir(scrolling_data(records, last=b"Zz" * 10 if kind == "pause" else None))
+    if kind == "loading":
+        os.unlink(os.path.join(path, "AC.DAT"))
+        os.mkfifo(os.path.join(path, "AC.DAT"))
+    elif kind == "between":
+        os.mkfifo(os.path.join(path, "ACDATA.N"))
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    moment = {"loading": lambda: job.screen.state()["clears"] > 0,
+              "between": lambda: job.seen("Sorting by Area code"),
+              "pause": lambda: job.seen(PROMPT) and is_raw(job.mode())}[kind]
+    job.wait(moment, RUN_LIMIT)
+    job.pump(0.1)
+    if stop is not None:
+        if stop in ("Ctrl-Z", "bg"):
+            job.type(b"\x1a") if kind != "pause" else job.kill(signal.SIGTSTP)
+        else:
+            job.kill(stop)
+        job.wait(lambda: job.stopped is not None, RUN_LIMIT)
+        job.pump(0.05)
+        job.shell_writes(SHELL_LINES)
+        if stop == "bg":
+            job.bg()
+            job.shell_writes(b"[1]+ dialsort &\r\n$ fg\r\ndialsort\r\n")
+            job.pump(0.1)
+            job.fg_running()
+        else:
+            job.fg()
+        job.pump(0.1)
+    if kind == "loading":
+        feed_fifo(path, data=scrolling_data())
+    elif kind == "between":
+        with open(os.devnull, "wb") as sink:
+            reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
+                                                    stdout=sink)
+    else:
+        job.wait(lambda: is_raw(job.mode()), 2)
+        job.pump(0.1)
+        job.type(b"x")
+    job.wait(lambda: job.ended, RUN_LIMIT)
+    job.pump(0.1)
+    if kind == "between":
+        reader.wait(RUN_LIMIT)
+    return job, path
+
+
+def reference_screen(kind, records=None):
+    job, path = scene(kind, records=records)
+    shown = render(job.screen.data, job.columns, job.rows)
+    job.close()
+    shutil.rmtree(path)
+    return shown
+
+
 @case
 def stop_and_continue_during_the_run():
-    ways = [("Ctrl-Z", None), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
+    # Stopped while the run waits for its data, with the shell's lines
+    # written on the terminal meanwhile: after fg the run completes and the
+    # terminal shows what a run without the stop shows.
+    reference = reference_screen("loading")
+    if reference is None:
+        print("skipped: the final screens (pyte is not installed for this python3)")
+    ways = [("Ctrl-Z", "Ctrl-Z"), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
             ("SIGTTOU", signal.SIGTTOU)]
-    for name, number in ways:
+    for name, way in ways:
         what = name + " during the run"
         path = workdir(fifo=True)
         job = PtyJob([DIALSORT], path)
@@ -199,26 +304,74 @@ def stop_and_continue_during_the_run():
             job.close()
             continue
         job.pump(0.1)
-        if number is None:
+        if way == "Ctrl-Z":
             job.type(b"\x1a")
         else:
-            job.kill(number)
+            job.kill(way)
         stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT)
         check(stopped, what + ": the run stops (%s)" % status_text(job))
         if stopped:
             put_back(job, what + ", stopped")
-        before_fg = len(job.screen.data)
+        job.shell_writes(SHELL_LINES)
         job.fg()
-        job.wait(lambda: not job.screen.state()["cursor_visible"], 2)
-        state = job.screen.state()
-        check(not state["cursor_visible"] and state["region_set"],
-              what + ", after fg: the cursor is hidden and the print area set again")
-        check(len(job.screen.data) > before_fg, what + ", after fg: the terminal is set again")
-        feed_fifo(path)
+        feed_fifo(path, data=scrolling_data())
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": the run completes after fg (%s)" % status_text(job))
+        job.pump(0.1)
         put_back(job, what + ", at the end")
-        check(job.seen("Sorting by Area code"), what + ": the listing is shown")
+        same_screen(what + ", fg", job, reference)
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def repaint_after_a_stop():
+    # Between the listings (also after SIGSTOP, which puts nothing back but
+    # is continued all the same), in the pause (the report and the prompt
+    # drawn again as they stood), and after Ctrl-Z, bg, then fg of the running job
+    # (no signal comes with that fg: the run finds it is in the foreground
+    # again by itself).
+    for kind, stop, what in [("between", "Ctrl-Z", "Ctrl-Z between the listings"),
+                             ("between", signal.SIGSTOP, "SIGSTOP between the listings"),
+                             ("pause", "Ctrl-Z", "SIGTSTP in the pause"),
+                             ("loading", "bg", "Ctrl-Z, bg, then fg")]:
+        reference = reference_screen(kind)
+        job, path = scene(kind, stop)
+        check(job.status == ("exited", 5 if kind == "pause" else 0),
+              what + ": the run completes (%s)" % status_text(job))
+        if kind != "pause":
+            check(job.seen("Sorting by Area code") and job.seen("State 29"),
+                  what + ": the second listing is drawn")
+        put_back(job, what + ", at the end")
+        same_screen(what, job, reference)
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def resized_during_the_run():
+    # The screen keeps its size; the terminal shows what fits of it.
+    reference = reference_screen("between", records=90)
+    for columns, rows in [(100, 30), (60, 20)]:
+        what = "resized to %dx%d between the listings" % (columns, rows)
+        path = workdir(scrolling_data())
+        os.mkfifo(os.path.join(path, "ACDATA.N"))
+        job = PtyJob([DIALSORT], path)
+        job.start()
+        job.wait(lambda: job.seen("Sorting by Area code"), RUN_LIMIT)
+        job.pump(0.1)
+        job.resizes = [(len(job.screen.data), columns, rows)]
+        job.resize(columns, rows)
+        job.pump(0.1)
+        with open(os.devnull, "wb") as sink:
+            reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
+                                                    stdout=sink)
+            check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+                  what + ": the run completes (%s)" % status_text(job))
+            reader.wait(RUN_LIMIT)
+        job.pump(0.1)
+        put_back(job, what)
+        same_screen(what, job, reference, crop=(min(columns, 80), min(rows, 25)))
         job.close()
         shutil.rmtree(path)
 
@@ -319,7 +472,23 @@ def ending_signals():
              "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGPWR", "SIGSTKFLT", "SIGIO", "SIGABRT"]
     numbers = [(name, getattr(signal, name)) for name in names if hasattr(signal, name)]
     numbers += [("SIGRTMIN", signal.SIGRTMIN), ("SIGRTMAX", signal.SIGRTMAX)]
-    return numbers
+    return numbers + FAULT_SIGNALS
+
+
+# The faults, sent from outside: their handler runs on a stack of its own.
+FAULT_SIGNALS = [(name, getattr(signal, name))
+                 for name in ("SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGTRAP", "SIGSYS")]
+
+
+def without_sanitizer_handlers():
+    """The environment for a fault sent to a sanitizer build: its runtime
+    keeps its own handlers for the faults it reports unless told not to."""
+    env = dict(os.environ)
+    for variable in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        options = env.get(variable, "")
+        env[variable] = (options + ":" if options else "") + \
+            "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0"
+    return env
 
 
 @case
@@ -328,7 +497,7 @@ def every_ending_signal():
         for moment in ("run", "pause"):
             what = "%s during the %s" % (name, moment)
             path = workdir(fifo=(moment == "run"))
-            job = PtyJob([DIALSORT], path)
+            job = PtyJob([DIALSORT], path, env=without_sanitizer_handlers())
             job.start()
             if moment == "run":
                 job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
@@ -377,6 +546,179 @@ def terminal_channel_mode_is_put_back():
         shutil.rmtree(path)
 
 
+@case
+def standard_input_another_terminal():
+    # Standard input a terminal other than the screen: it is not the console,
+    # so there is no pause, and the other terminal is left alone.
+    what = "standard input a second terminal, no AC.DAT"
+    other_master, other_slave = os.openpty()
+    found = termios.tcgetattr(other_slave)
+    path = workdir()
+    job = PtyJob([DIALSORT], path, stdin=other_slave)
+    job.start()
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": ends with status 53 without waiting (%s)" % status_text(job))
+    job.pump(0.1)
+    check(job.seen(NOT_FOUND) and not job.seen(PROMPT), what + ": the report, and no pause")
+    check(not mode_differences(found, termios.tcgetattr(other_slave)),
+          what + ": the other terminal's mode is untouched")
+    put_back(job, what)
+    job.close()
+    os.close(other_master)
+    os.close(other_slave)
+    shutil.rmtree(path)
+
+
+@case
+def terminals_that_cannot_address_the_cursor():
+    _, lines = reference_output("worked-run.dat")
+    for term in ("dumb", None, ""):
+        what = "TERM %s" % ("unset" if term is None else repr(term))
+        path = workdir("worked-run.dat")
+        job = PtyJob([DIALSORT], path, term=term)
+        job.start()
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+              what + ": status 0 (%s)" % status_text(job))
+        job.pump(0.1)
+        shown = bytes(job.screen.data)
+        check(b"\x1b" not in shown, what + ": no escape sequence reaches the terminal")
+        # What redirected standard output gets; the terminal's output
+        # processing makes each line feed a CR LF of its own.
+        check(shown == lines.replace(b"\r\n", b"\r\r\n"),
+              what + ": the headings and lines, each ending in CR LF: %r" % shown)
+        check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is as found")
+        job.close()
+        shutil.rmtree(path)
+
+    what = "TERM dumb, no AC.DAT"
+    path = workdir()
+    job = PtyJob([DIALSORT], path, term="dumb")
+    job.start()
+    check(job.wait(lambda: job.seen(PROMPT) and is_raw(job.mode()), RUN_LIMIT),
+          what + ": the pause's prompt is shown")
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": one key ends it with status 53 (%s)" % status_text(job))
+    job.pump(0.1)
+    check(b"\x1b" not in bytes(job.screen.data), what + ": no escape sequence")
+    check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is as found")
+    job.close()
+    shutil.rmtree(path)
+
+
+# A library preloaded into the run that holds back the first write to
+# standard output after the report (the pause's prompt) for half a second.
+HOLD_PROMPT = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+static int reported;
+ssize_t write(int fd, const void *bytes, size_t count) {
+  static ssize_t (*real)(int, const void *, size_t);
+  if (!real) real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
+  if (fd == 1 && reported == 1) {
+    struct timespec half = {0, 500000000};
+    nanosleep(&half, 0);
+    reported = 2;
+  }
+  if (fd == 1 && !reported && memmem(bytes, count, " in module DIALSORT", 19)) reported = 1;
+  return real(fd, bytes, count);
+}
+"""
+
+
+def preload_library(path, source, what):
+    """Builds a library to preload into the run from C source; None, with a
+    line saying why, when there is no C compiler."""
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        print("skipped: %s (no C compiler to build the library it needs)" % what)
+        return None
+    with open(os.path.join(path, "preload.c"), "w") as out:
+        out.write(source)
+    library = os.path.join(path, "preload.so")
+    built = __import__("subprocess").call([compiler, "-shared", "-fPIC", "-o", library,
+                                           os.path.join(path, "preload.c"), "-ldl"]) == 0
+    return library if check(built, what + ": the library it needs is built") else None
+
+
+# Preloaded into the run: the tenth write to standard output (the screen is
+# drawn by then) faults for real, by a null pointer or by running out of
+# stack, so that the handler can only run on a stack of its own.
+REAL_FAULT = r"""
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+static int writes;
+static int deeper(volatile char *above) {
+  volatile char room[4096];
+  room[0] = above ? above[0] : 0;
+  return deeper(room) + room[0];
+}
+ssize_t write(int fd, const void *bytes, size_t count) {
+  static ssize_t (*real)(int, const void *, size_t);
+  if (!real) real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
+  if (fd == 1 && ++writes == 10) {
+    if (getenv("FAULT_BY_STACK")) return deeper(0);
+    *(volatile int *)0 = 1;
+  }
+  return real(fd, bytes, count);
+}
+"""
+
+
+@case
+def real_faults():
+    for how in ("null pointer", "stack overflow"):
+        what = "a real fault by a %s during the run" % how
+        path = workdir(scrolling_data())
+        library = preload_library(path, REAL_FAULT, what)
+        if library is None:
+            shutil.rmtree(path)
+            return
+        env = dict(without_sanitizer_handlers(), LD_PRELOAD=library)
+        env["ASAN_OPTIONS"] += ":verify_asan_link_order=0:detect_stack_use_after_return=0"
+        if how == "stack overflow":
+            env["FAULT_BY_STACK"] = "1"
+        job = PtyJob([DIALSORT], path, env=env)
+        job.start()
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGSEGV),
+              what + ": the process ends by SIGSEGV (%s)" % status_text(job))
+        job.pump(0.1)
+        put_back(job, what)
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def keys_between_the_report_and_the_prompt():
+    what = "keys typed between the report and the prompt"
+    path = workdir()
+    library = preload_library(path, HOLD_PROMPT, what)
+    if library is None:
+        shutil.rmtree(path)
+        return
+    env = dict(os.environ, LD_PRELOAD=library)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+    job = PtyJob([DIALSORT], path, env=env)
+    job.start()
+    job.wait(lambda: job.seen(NOT_FOUND), RUN_LIMIT)
+    job.type(b"abc")
+    check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt comes")
+    job.pump(0.3)
+    check(not job.ended, what + ": the keys are not taken as the key (%s)" % status_text(job))
+    check(not job.seen("abc"), what + ": the keys are not shown")
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": one key after the prompt ends it (%s)" % status_text(job))
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
 # --- 5. a stalled terminal ----------------------------------------------------
 
 @case
@@ -385,13 +727,22 @@ def stalled_terminal_can_be_ended():
         for name, number in [("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM),
                              ("SIGHUP", signal.SIGHUP)]:
             what = "%s on a terminal stalled by %s" % (name, how)
-            path = workdir("thousand-records.dat")
+            path = workdir(fifo=how == "flow control")
             job = PtyJob([DIALSORT], path)
             if how == "flow control":
-                job.type(b"\x13")  # XOFF: the terminal takes no more output
+                # XOFF once the screen is set up (the cursor hidden, the
+                # print area set), while the run waits for its data: then
+                # the terminal takes no more output.
+                job.start()
+                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
+                job.type(b"\x13")
+                job.pump(0.1)
+                feed_fifo(path, "thousand-records.dat")
             else:
+                shutil.copy(os.path.join(FIXTURES, "thousand-records.dat"),
+                            os.path.join(path, "AC.DAT"))
                 job.reading = False
-            job.start()
+                job.start()
             job.pump(0.5)
             check(not job.ended, what + ": the run is held by the terminal (%s)" % status_text(job))
             job.kill(number)
@@ -404,6 +755,10 @@ def stalled_terminal_can_be_ended():
                   what + ": the terminal mode is as found")
             job.type(b"\x11")  # XON
             job.reading = True
+            if how == "flow control":
+                # The handler resumed the output for its restore bytes.
+                job.pump(0.1)
+                put_back(job, what + ", after Ctrl-Q")
             job.close()
             shutil.rmtree(path)
 

@@ -64,7 +64,7 @@ class ScreenBytes:
 class PtyJob:
     def __init__(self, argv, cwd, columns=80, rows=25, foreground=True,
                  stdin="tty", stdout="tty", stderr="tty", new_session=False,
-                 nonblocking=False, answer_requests=None, env=None):
+                 nonblocking=False, answer_requests=None, env=None, term="xterm"):
         self.argv = argv
         self.cwd = cwd
         self.columns = columns
@@ -76,8 +76,11 @@ class PtyJob:
         # Seconds after which a cursor position request is answered; None:
         # never answered.
         self.answer_requests = answer_requests
+        # The terminal's type as the program sees it; None: TERM unset.
         self.env = dict(os.environ if env is None else env)
-        self.env.setdefault("TERM", "xterm")
+        self.env.pop("TERM", None)
+        if term is not None:
+            self.env["TERM"] = term
         self.screen = ScreenBytes()
         self.reading = True
         self.pid = None
@@ -160,6 +163,11 @@ class PtyJob:
                     elif command == "bg":
                         os.killpg(pid, signal.SIGCONT)
                         report("bg")
+                    elif command == "fg-running":
+                        # As a shell brings a running job to the foreground:
+                        # the terminal is given to it, and no signal is sent.
+                        os.tcsetpgrp(self.slave, pid)
+                        report("fg-running")
             if ended:
                 continue
             try:
@@ -276,7 +284,7 @@ class PtyJob:
                 self.pid = int(value)
             elif kind == "stopped":
                 self.stopped = int(value)
-            elif kind in ("continued", "fg", "bg"):
+            elif kind in ("continued", "fg", "bg", "fg-running"):
                 self.stopped = None
             elif kind in ("exited", "signaled"):
                 self.status = (kind, int(value))
@@ -294,6 +302,20 @@ class PtyJob:
     def fg(self):
         os.write(self._control, b"fg\n")
         self.wait(lambda: ("fg", "") in self.events, 5)
+
+    def fg_running(self):
+        """Brings a running job (continued with bg) to the foreground."""
+        os.write(self._control, b"fg-running\n")
+        self.wait(lambda: ("fg-running", "") in self.events, 5)
+
+    def resize(self, columns, rows):
+        """Resizes the terminal; its foreground job gets SIGWINCH."""
+        self.columns, self.rows = columns, rows
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+    def shell_writes(self, data):
+        """Writes on the terminal as the shell would while the job is stopped."""
+        os.write(self.slave, data)
 
     def bg(self):
         """Continues a stopped job in the background, as a shell's bg does."""
@@ -322,6 +344,33 @@ class PtyJob:
             os.close(self._events)
         os.close(self.master)
         os.close(self.slave)
+
+
+def render(data, columns, rows, resizes=()):
+    """The screen that a terminal emulator (pyte) shows after the bytes: its
+    rows, the cursor (row, column, 1-based) and whether the cursor is shown.
+    `resizes` lists (offset, columns, rows): the terminal's size changes once
+    the bytes up to the offset are shown. None when pyte is not installed."""
+    try:
+        import pyte
+    except ImportError:
+        return None
+    screen = pyte.Screen(columns, rows)
+    stream = pyte.ByteStream(screen)
+
+    def feed(part):
+        # pyte 0.8 ignores the region reset without parameters (the whole
+        # screen, as terminals take it): it is given the rows outright.
+        stream.feed(bytes(part).replace(b"\x1b[r", b"\x1b[1;%dr" % screen.lines))
+
+    at = 0
+    for offset, new_columns, new_rows in resizes:
+        feed(data[at:offset])
+        screen.resize(new_rows, new_columns)
+        at = offset
+    feed(data[at:])
+    return ([line.rstrip() for line in screen.display],
+            (screen.cursor.y + 1, screen.cursor.x + 1), not screen.cursor.hidden)
 
 
 def mode_differences(found, now):

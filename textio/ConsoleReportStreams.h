@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/StandardStreams.h"
+#include "textio/ConsoleScreen.h"
+
+namespace dialsort {
+
+// Standard output and input as the report and the pause use them while the
+// console is shown: what they write on the console's terminal (standard
+// output not redirected) is kept on the screen as well, so that a repaint
+// shows the report and the prompt as they stood, and the pause's wait draws
+// the screen again whenever the terminal asks for it (after a stop, a
+// resize). Everything else goes to the process's streams unchanged.
+class ConsoleReportStreams final : public platform::StandardStreams,
+                                   private platform::KeyWaitRedraw {
+ public:
+  // `outputRedirected` is the console's own flag, read at each write.
+  ConsoleReportStreams(platform::StandardStreams& streams, ConsoleScreen& screen,
+                       const bool& outputRedirected)
+      : streams_(streams), screen_(screen), outputRedirected_(outputRedirected) {}
+  ConsoleReportStreams(const ConsoleReportStreams&) = delete;
+  ConsoleReportStreams& operator=(const ConsoleReportStreams&) = delete;
+
+  bool IsTerminal(platform::Stream stream) override { return streams_.IsTerminal(stream); }
+  void WriteOutput(std::span<const std::uint8_t> bytes) override;
+  platform::OutputFailure FirstOutputFailure() const override {
+    return streams_.FirstOutputFailure();
+  }
+  void WriteError(std::span<const std::uint8_t> bytes) override { streams_.WriteError(bytes); }
+  bool ErrorIsOutput() override { return streams_.ErrorIsOutput(); }
+  void WaitForKey() override { streams_.WaitForKeyRedrawing(*this); }
+  void WaitForKeyRedrawing(platform::KeyWaitRedraw& redraw) override {
+    streams_.WaitForKeyRedrawing(redraw);
+  }
+  void SilenceKeys() override { streams_.SilenceKeys(); }
+
+ private:
+  void Redraw() override { screen_.RepaintIfDue(); }
+
+  platform::StandardStreams& streams_;
+  ConsoleScreen& screen_;
+  const bool& outputRedirected_;
+};
+
+}  // namespace dialsort
