@@ -107,10 +107,10 @@ TEST(NumberGrammar, WholeNumbersReadExactlyAndAsWithAPoint) {
   for (int i = 0; i < 20000; ++i) {
     state = state * 6364136223846793005u + 1442695040888963407u;
     const int digits = 1 + i % 16;
-    std::string field = std::to_string(state >> 4).substr(0, static_cast<std::size_t>(digits));
-    if (i % 3 == 0) {
-      field.insert(0, "-");
-    }
+    // The sign first and the digits appended: GCC 12 at -O3 warns of a false
+    // overlap when a sign is inserted before them.
+    std::string field(i % 3 == 0 ? "-" : "");
+    field.append(std::to_string(state >> 4), 0, static_cast<std::size_t>(digits));
     const float whole = ParseNumberField(field);
     ASSERT_EQ(std::bit_cast<std::uint32_t>(whole),
               std::bit_cast<std::uint32_t>(ParseNumberField(field + ".")))
