@@ -33,7 +33,7 @@ class Findings {
         {line, true, std::string(text) + " (error " + std::to_string(errorNumber) + ")"});
   }
   void Problem(const ReportedFailure& failure, const RecordTable& table, std::uint32_t line = 0) {
-    const Explanation said = Explain(failure, table);
+    const Explanation said = ExplainFailure(failure, table);
     const std::string_view text =
         said.text.Empty() ? LookupMessage(failure.reportedValue) : said.text.View();
     Problem(said.line != 0 ? said.line : line, text, failure.reportedValue);

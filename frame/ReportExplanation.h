@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "errors/ExplanationLine.h"
 #include "frame/ReportedFailure.h"
@@ -10,9 +12,17 @@
 
 namespace dialsort {
 
-// The main program's word on one report: what went wrong and where, in the
-// user's terms; a line left empty falls back on the report's own text.
-using ExplainFailure = void (*)(const ReportedFailure& failure, ExplanationLine& line);
+// A failure told in the user's terms: the file it concerns and the line in
+// that file, where they are known, and what went wrong there.
+struct Explanation {
+  std::string_view file;   // "AC.DAT", "ACDATA.A", ...; empty when none
+  std::uint32_t line = 0;  // 0 when no line is known
+  ExplanationLine text;    // empty when the program has nothing to add
+};
+
+// The main program's word on one report of its run: what went wrong and
+// where; an empty text falls back on the report's own text.
+using Explainer = Explanation (*)(const ReportedFailure& failure);
 
 // The reports of one run, in order, kept for their explanations. A run
 // makes at most one report per channel besides the first; past the room,
@@ -29,15 +39,13 @@ class ReportLog {
   std::size_t count_ = 0;
 };
 
-// The line for one report, without its line end: "dialsort: ", the
-// explanation, and for a numbered failure " (error N)".
-ExplanationLine ExplanationOfReport(const ReportedFailure& failure, ExplainFailure explain);
-
-// One line on standard error for each report. None when standard error is
-// the file that standard output is redirected to ("> log 2>&1"), so that
-// such a capture holds exactly the reports; on a terminal the lines follow
-// the screen, which is put back by then.
+// One line on standard error for each report: "dialsort: ", the file,
+// " line N" and ": " where they are known, the explanation (or the report's
+// own text), and for a numbered failure " (error N)". None when standard
+// error is the file that standard output is redirected to ("> log 2>&1"),
+// so that such a capture holds exactly the reports; on a terminal the lines
+// follow the screen, which is put back by then.
 void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected,
-                       const ReportLog& log, ExplainFailure explain);
+                       const ReportLog& log, Explainer explain);
 
 }  // namespace dialsort

@@ -134,7 +134,7 @@ class RunFrame {
   ProgramServices io_;
   std::uint16_t codeBlock_ = 0;
   std::uint16_t recordedError_ = 0;
-  ExplainFailure explain_ = nullptr;
+  Explainer explain_ = nullptr;
   ReportLog reports_;
 };
 

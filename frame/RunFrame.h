@@ -16,7 +16,7 @@ struct MainProgram {
   // Says in the user's terms what went wrong and where, for the line on
   // standard error after a report ("AC.DAT line 2: state name ... is 20
   // bytes; ..."); a line left empty falls back on the report's own text.
-  ExplainFailure explain = nullptr;
+  Explainer explain = nullptr;
   // Called once at the very end of the run, after the explanations: the main
   // program lets go of the data it kept for them.
   void (*release)() = nullptr;

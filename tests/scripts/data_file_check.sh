@@ -43,7 +43,7 @@ printf 'Alabama,205\r\nAlaska,1E39\r\nA Name Longer Than Eighteen,602\r\nOhio,1.
   >"$work/several/AC.DAT"
 check_file several 1 'AC.DAT:2: number "1E39" is too large for a single-precision value (error 6)
 AC.DAT:3: state name "A Name Longer Than Eighteen" is 27 bytes; a listing holds at most 18 (error 5)
-AC.DAT:4: number "1.5%" does not fit its type mark: % takes a whole number from -32768 to 32767 (error 13)
+AC.DAT:4: number "1.5%" does not fit its type mark: % takes digits alone, without a point or an exponent (error 13)
 AC.DAT:5: number "&HFFFFFFFF&" does not fit its type mark: & takes a whole number from -2147483648 to 2147483647 (error 13)
 AC.DAT:7: the data end inside a record (error 62)
 '
