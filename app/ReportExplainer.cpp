@@ -130,8 +130,9 @@ void DescribeFieldWithoutRoom(const FieldConcerned& field, const RecordTable& ta
   const std::uint64_t before = NameBytesBefore(table, row);
   text << "the text space of " << std::uint64_t{StringSpace::kDefaultCapacity}
        << " bytes has no room left for this field of " << std::uint64_t{field.Length()} << " bytes";
-  if (row <= 1 || before == 0) {
-    text << " (there is no name before it; a name is held twice while it is stored)";
+  if (before == 0) {
+    text << (row <= 1 ? " (there is no name before it" : " (the names before it are empty")
+         << "; a name is held twice while it is stored)";
     return;
   }
   text << " (the " << std::uint64_t{static_cast<std::uint64_t>(row - 1)}
