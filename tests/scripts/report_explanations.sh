@@ -55,7 +55,17 @@ make_space() {
 make_missing() { :; }
 make_dev_full() { make_real_list "$1" && records 10 >"$1/AC.DAT" && ln -s /dev/full "$1/ACDATA.A"; }
 make_size_limit() { cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$1/AC.DAT"; }
-make_descriptors() { records 10 >"$1/AC.DAT"; }
+# No free file descriptor: a sanitizer's runtime needs descriptors of its
+# own and does not start without them, so a sanitized program is left out.
+prepare_descriptors() {
+  dir="$work/descriptors.$1"
+  mkdir -p "$dir"
+  if ldd "$dialsort" 2>/dev/null | grep -qE 'lib(a|ub|t)san' || grep -qa __asan_init "$dialsort"; then
+    why="a sanitized program cannot start without free descriptors"
+    return 1
+  fi
+  records 10 >"$dir/AC.DAT"
+}
 make_end_inside() { make_real_list "$1" && printf '\r\n' >>"$1/AC.DAT"; }
 make_data_dir() { mkdir "$1/AC.DAT"; }
 make_listing_dir() { records 10 >"$1/AC.DAT" && mkdir "$1/ACDATA.A"; }
@@ -110,6 +120,7 @@ enter() {
 prepare_disk_full() {
   dir="$work/diskfull.$1"
   mkdir -p "$dir"
+  why="no tmpfs can be mounted here (needs root and permission to mount)"
   if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=8k tmpfs "$dir" 2>/dev/null; then
     return 1
   fi
@@ -120,6 +131,7 @@ prepare_disk_full() {
 prepare_read_only() {
   dir="$work/readonly.$1"
   mkdir -p "$dir"
+  why="no tmpfs can be mounted here (needs root and permission to mount)"
   if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=64k tmpfs "$dir" 2>/dev/null; then
     return 1
   fi
@@ -133,7 +145,9 @@ prepare_read_only() {
 prepare_fifo_gone() {
   dir="$work/fifogone.$1"
   mkdir -p "$dir"
+  why="python3 is not installed (it shrinks the pipe and reads from it)"
   command -v python3 >/dev/null 2>&1 || return 1
+  why="the reader did not start"
   cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$dir/AC.DAT"
   mkfifo "$dir/ACDATA.A"
   rm -f "$dir.ready"
@@ -163,6 +177,7 @@ PY
 prepare_no_entry() {
   dir="$work/noentry.$1"
   mkdir -p "$dir"
+  why="no tmpfs can be mounted here (needs root and permission to mount)"
   if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=256k,nr_inodes=2 tmpfs "$dir" 2>/dev/null; then
     return 1
   fi
@@ -175,22 +190,27 @@ prepare_no_entry() {
 # closed, so that the loader can use its number before the program sets it
 # on /dev/null, with a limit of three), or with its directory removed while
 # it runs (AC.DAT a FIFO: the directory goes once the program has opened it
-# and before the data come).
+# and before the data come). Every other run has a time limit.
 start() {
   case "$case_name" in
-    size_limit) ulimit -f 1 && exec "$dialsort" </dev/null ;;
+    size_limit) ulimit -f 1 && exec timeout 60 "$dialsort" </dev/null ;;
     descriptors) exec 0<&- && ulimit -n 3 && exec "$dialsort" ;;
     removed_midway)
-      mkfifo AC.DAT || return 1
-      "$dialsort" </dev/null &
-      local program=$!
-      exec 5>AC.DAT
+      # Held open for reading and writing, the FIFO never blocks this shell
+      # (should the program not start); its data end when it is closed.
+      mkfifo AC.DAT && exec 5<>AC.DAT || return 1
+      "$dialsort" </dev/null 5<&- &
+      local program=$! tries
+      for ((tries = 0; tries < 200; tries++)); do
+        [[ "$(readlink /proc/$program/fd/* 2>/dev/null)" == *"$PWD/AC.DAT"* ]] && break
+        sleep 0.05
+      done
       rm AC.DAT && rmdir "$PWD"
       records 10 >&5
       exec 5>&-
       wait "$program"
       ;;
-    *) exec "$dialsort" </dev/null ;;
+    *) exec timeout 60 "$dialsort" </dev/null ;;
   esac
 }
 
@@ -223,8 +243,9 @@ run_case() {
   local prep=prepare_${case_name}
   declare -F "$prep" >/dev/null || prep="prepare $case_name"
   echo "case: $case_name"
+  why="the situation cannot be made here"
   if ! $prep 1; then
-    echo "skipped: $case_name: the situation cannot be made here"
+    echo "skipped: $case_name: $why"
     skipped=$((skipped + 1))
     return
   fi
@@ -291,7 +312,7 @@ run_case data_dir 75 "Path/File access error" 00D9 'AC.DAT: it is a directory'
 run_case listing_dir 75 "Path/File access error" 02A1 'ACDATA.A: it is a directory'
 run_case fifo_gone 75 "Path/File access error" 047D 'ACDATA.A: the reader of the pipe has gone'
 run_case loop 76 "Path not found" 00D9 "AC.DAT: its path's symbolic links loop"
-echo "skipped: a full disk quota: no file system with quotas can be set up here"
+echo "skipped: a full disk quota: no file system with quotas can be set up by a test (its text is held by the unit tests)"
 skipped=$((skipped + 1))
 
 # A normal run: nothing on standard error, and the same bytes either way.
