@@ -35,9 +35,15 @@ wide() { python3 -c 'import sys
 for n, line in enumerate(sys.stdin.read().splitlines(), 1):
     if len(line) > 80:
         print(f"  line {n}, {len(line)} columns: {line}")'; }
-groff -man -Tutf8 -rLL=80n -P-cbou "$page" 2>/dev/null | wide >"$work/wide.txt"
-if command -v man >/dev/null 2>&1; then
-  MANWIDTH=80 MAN_KEEP_FORMATTING= man -l "$page" 2>/dev/null | col -b 2>/dev/null | wide >>"$work/wide.txt"
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "(python3 is missing: the width of the lines is not checked)"
+  : >"$work/wide.txt"
+else
+  groff -man -Tutf8 -rLL=80n -P-cbou "$page" 2>/dev/null | wide >"$work/wide.txt"
+  if command -v man >/dev/null 2>&1; then
+    # Into a pipe, man leaves out the bold and underlining.
+    MANWIDTH=80 man -l "$page" 2>/dev/null | wide >>"$work/wide.txt"
+  fi
 fi
 if [ -s "$work/wide.txt" ]; then
   fail "lines wider than 80 columns:"
