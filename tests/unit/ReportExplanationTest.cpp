@@ -154,8 +154,9 @@ std::string Unescaped(std::string text) {
 // `.\" NAME: end`: each `.B` tag and the text line after it.
 std::vector<Documented> ManualList(std::string_view name) {
   std::istringstream page(ReadSourceFile("docs/dialsort.1"));
-  const std::string begin = ".\\\" " + std::string(name) + ": begin";
-  const std::string end = ".\\\" " + std::string(name) + ": end";
+  const std::string comment = std::string(".\\\" ").append(name);
+  const std::string begin = comment + ": begin";
+  const std::string end = comment + ": end";
   std::vector<Documented> rows;
   bool inList = false;
   std::string tag;
@@ -335,7 +336,7 @@ TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
         std::pair{"7.&", "& " + digitsAlone}, std::pair{"-32769%", "% " + shortRange},
         std::pair{"&H10000%", "% " + shortRange}}) {
     EXPECT_EQ(LineOf(FieldFailure(13, call_site::kReadAreaCode, 7, true, field), table.Table()),
-              "dialsort: AC.DAT line 7: number \"" + std::string(field) +
+              std::string("dialsort: AC.DAT line 7: number \"").append(field) +
                   "\" does not fit its type mark: " + rule + " (error 13)");
   }
 }
@@ -367,7 +368,8 @@ TEST(ReportExplanation, TheLongestNameLineIsWhole) {
 TEST(ExplanationLine, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
   ExplanationLine quoted;
   quoted.Quoted(std::string(60, 'a'), 32766);
-  EXPECT_EQ(quoted.View(), "\"" + std::string(ExplanationLine::kShownBytes, 'a') + "...\"");
+  EXPECT_EQ(quoted.View(),
+            std::string("\"").append(ExplanationLine::kShownBytes, 'a').append("...\""));
 
   ExplanationLine full;
   for (int i = 0; i < 100; ++i) {
