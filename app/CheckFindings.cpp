@@ -30,7 +30,7 @@ void CheckFindings::Problem(std::string_view file, std::uint32_t line, std::stri
 
 void CheckFindings::Problem(const ReportedFailure& failure, const RecordTable& table,
                             std::uint32_t line) {
-  const Explanation said = Explain(failure, table);
+  const Explanation said = ExplainFailure(failure, table);
   const std::string_view text =
       said.text.Empty() ? LookupMessage(failure.reportedValue) : said.text.View();
   const std::string_view file = said.file.empty() ? kDataFileOnDisk : said.file;

@@ -7,6 +7,7 @@
 #include "app/ProgramFiles.h"
 #include "errors/FileFailureText.h"
 #include "platform/Ascii.h"
+#include "textio/DecimalScan.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
@@ -61,18 +62,80 @@ int RowBeingLoaded(const RecordTable& table) {
   return std::clamp(RowIndex(table.entryCount), 1, RecordTable::kLastRow);
 }
 
-// The type mark that a number field's collected bytes end their number
-// with: the first % or & after an & that opens a radix form; '\0' for none.
-char TypeMarkOf(std::string_view bytes) {
+// What a number field's collected bytes say of its type mark: the mark (the
+// first % or & after an & that opens a radix form; '\0' for none), and
+// whether the number is in the decimal form and written with digits alone,
+// without a point or an exponent, as % and & require of that form.
+struct MarkSeen {
+  char mark = '\0';
+  bool decimalForm = false;
+  bool digitsAlone = false;
+};
+
+MarkSeen TypeMarkOf(std::string_view bytes) {
   const auto first =
       std::find_if_not(bytes.begin(), bytes.end(), [](char byte) { return IsLeadingBlank(byte); });
   if (first == bytes.end()) {
-    return '\0';
+    return {};
   }
   const auto start = static_cast<std::size_t>(first - bytes.begin());
-  const std::size_t radix = bytes[start] == '&' ? 1 : 0;
-  const std::size_t mark = bytes.find_first_of("%&", start + radix);
-  return mark == std::string_view::npos ? '\0' : bytes[mark];
+  MarkSeen seen;
+  seen.decimalForm = bytes[start] != '&';
+  const std::size_t mark = bytes.find_first_of("%&", start + (seen.decimalForm ? 0 : 1));
+  if (mark == std::string_view::npos) {
+    return seen;
+  }
+  seen.mark = bytes[mark];
+  if (seen.decimalForm) {
+    const DecimalScan scan = ScanDecimal(bytes.substr(start));
+    seen.digitsAlone = scan.hasDigits && scan.whole;
+  }
+  return seen;
+}
+
+// The rule of a type mark that a number does not fit. A decimal number is
+// held against it as written: % and & take digits alone, so 205.0 and 2E2
+// fit neither, whatever their value; then the value must lie in the mark's
+// range.
+void DescribeMarkRule(const MarkSeen& seen, ExplanationLine& text) {
+  if (seen.mark != '%' && seen.mark != '&') {
+    text << " does not fit its type mark";
+    return;
+  }
+  text << " does not fit its type mark: " << std::string_view(&seen.mark, 1);
+  if (seen.decimalForm && !seen.digitsAlone) {
+    text << " takes digits alone, without a point or an exponent";
+    return;
+  }
+  text << (seen.mark == '%' ? " takes a whole number from -32768 to 32767"
+                            : " takes a whole number from -2147483648 to 2147483647");
+}
+
+// The bytes that the names of the rows before `row` hold in the text space.
+std::uint64_t NameBytesBefore(const RecordTable& table, int row) {
+  std::uint64_t bytes = 0;
+  for (int before = 1; before < row; ++before) {
+    bytes += table.stateName[before].Length();
+  }
+  return bytes;
+}
+
+// A field that the text space had no room for. A text field is held twice
+// while it is stored (as it is read, and as the row's name), so a first
+// name of nearly half the space fills it on its own.
+void DescribeFieldWithoutRoom(const FieldConcerned& field, const RecordTable& table,
+                              ExplanationLine& text) {
+  const int row = RowBeingLoaded(table);
+  const std::uint64_t before = NameBytesBefore(table, row);
+  text << "the text space of " << std::uint64_t{StringSpace::kDefaultCapacity}
+       << " bytes has no room left for this field of " << std::uint64_t{field.Length()} << " bytes";
+  if (before == 0) {
+    text << (row <= 1 ? " (there is no name before it" : " (the names before it are empty")
+         << "; a name is held twice while it is stored)";
+    return;
+  }
+  text << " (the " << std::uint64_t{static_cast<std::uint64_t>(row - 1)}
+       << (row == 2 ? " name before it holds " : " names before it hold ") << before << " bytes)";
 }
 
 void DescribeNumber(const FieldConcerned& field, ExplanationLine& text) {
@@ -80,7 +143,8 @@ void DescribeNumber(const FieldConcerned& field, ExplanationLine& text) {
   text.Quoted(field.FirstBytes(), field.Length());
 }
 
-void ExplainField(ErrorNumber number, const FieldConcerned& field, Explanation& said) {
+void ExplainField(ErrorNumber number, const FieldConcerned& field, const RecordTable& table,
+                  Explanation& said) {
   said.file = kDataFileOnDisk;
   said.line = field.Start().line;
   ExplanationLine& text = said.text;
@@ -95,26 +159,14 @@ void ExplainField(ErrorNumber number, const FieldConcerned& field, Explanation& 
       return;
     case ErrorNumber::TypeMismatch:
       DescribeNumber(field, text);
-      switch (TypeMarkOf(field.FirstBytes())) {
-        case '%':
-          text << " does not fit its type mark: % takes a whole number from -32768 to 32767";
-          return;
-        case '&':
-          text << " does not fit its type mark: & takes a whole number from -2147483648 to "
-                  "2147483647";
-          return;
-        default:
-          text << " does not fit its type mark";
-          return;
-      }
+      DescribeMarkRule(TypeMarkOf(field.FirstBytes()), text);
+      return;
     case ErrorNumber::OutOfStringSpace:
-      text << "the text space of " << std::uint64_t{StringSpace::kDefaultCapacity}
-           << " bytes has no room left for this field (the names before it fill it)";
+      DescribeFieldWithoutRoom(field, table, text);
       return;
     default:
       // A failure of the file itself while the field was read.
       said.line = 0;
-      text << FileFailureText(number, FileUse::Reading);
       return;
   }
 }
@@ -132,7 +184,7 @@ void DescribeLongName(const Text& name, ExplanationLine& text) {
        << std::uint64_t{kNameColumnWidth};
 }
 
-Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
+Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& table) {
   Explanation said;
   if (!failure.IsNumbered()) {
     return said;
@@ -175,7 +227,7 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
 
   // A field of the data file that was being read.
   if (detail.field.Known()) {
-    ExplainField(number, detail.field, said);
+    ExplainField(number, detail.field, table, said);
     if (!text.Empty()) {
       return said;
     }
@@ -195,28 +247,14 @@ Explanation Explain(const ReportedFailure& failure, const RecordTable& table) {
   if (detail.file.Known()) {
     said.file = detail.file.Name();
     text << FileFailureText(number,
-                            said.file == kDataFileOnDisk ? FileUse::Reading : FileUse::Writing);
+                            said.file == kDataFileOnDisk ? FileUse::Reading : FileUse::Writing,
+                            detail.file.Cause());
     return said;
   }
   if (number == ErrorNumber::OutOfMemory) {
     text << "no memory left";
   }
   return said;
-}
-
-void ExplainFrom(const ReportedFailure& failure, const RecordTable& table, ExplanationLine& line) {
-  const Explanation said = Explain(failure, table);
-  if (said.text.Empty()) {
-    return;
-  }
-  if (!said.file.empty()) {
-    line << said.file;
-    if (said.line != 0) {
-      line << " line " << std::uint64_t{said.line};
-    }
-    line << ": ";
-  }
-  line << said.text.View();
 }
 
 }  // namespace dialsort

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/OsResult.h"
+
 namespace dialsort {
 
 // A place in the data file: the line (1 and on; every carriage return ends a
@@ -22,8 +24,9 @@ struct DataPosition {
 };
 
 // The file that a failing file operation concerns, by the last part of its
-// name as the file system sees it ("AC.DAT", "ACDATA.A"). Fixed room, so
-// that noting it never allocates; a longer name keeps its first bytes.
+// name as the file system sees it ("AC.DAT", "ACDATA.A"), and what the
+// system said happened to it. Fixed room, so that noting it never
+// allocates; a longer name keeps its first bytes.
 class FileConcerned {
  public:
   static constexpr std::size_t kRoom = 32;
@@ -33,10 +36,15 @@ class FileConcerned {
   void Name(std::string_view path);
   bool Known() const { return length_ > 0; }
   std::string_view Name() const { return {name_, length_}; }
+  // The system's cause of the failure; Unknown when it gave none or the
+  // failure was not the system's.
+  void Cause(platform::FailureCause cause) { cause_ = cause; }
+  platform::FailureCause Cause() const { return cause_; }
 
  private:
   char name_[kRoom] = {};
   std::size_t length_ = 0;
+  platform::FailureCause cause_ = platform::FailureCause::Unknown;
 };
 
 // The field that was being read when a failure came: where it starts, how

@@ -5,57 +5,115 @@
 namespace dialsort {
 namespace {
 
-struct FileFailure {
+using platform::FailureCause;
+
+struct NumberText {
   ErrorNumber number{};
   std::string_view reading;
   std::string_view writing;
 };
 
 // The numbers that opening, reading, writing and closing a file raise, as
-// the channels map the system's failures to them, each said in the terms of
-// the system call that gave it on this platform (see ErrnoMapping.cpp):
-// ENOENT, EACCES and EISDIR, EROFS and EBUSY, ENOSPC and EFBIG, EIO, ...
-constexpr std::array kFileFailures{
-    FileFailure{ErrorNumber::OutOfMemory, "no memory left for the file's buffer",
-                "no memory left for the file's buffer"},
-    FileFailure{ErrorNumber::DeviceTimeout, "the device did not answer in time",
-                "the device did not answer in time"},
-    FileFailure{ErrorNumber::DeviceFault, "the device reported a write fault",
-                "the device reported a write fault"},
-    FileFailure{ErrorNumber::OutOfPaper, "the device is out of paper",
-                "the device is out of paper"},
-    FileFailure{ErrorNumber::FileNotFound, "no such file in this directory",
-                "the file vanished while it was being created"},
-    FileFailure{ErrorNumber::DeviceIoError, "the device reported an input or output error",
-                "the device reported an input or output error"},
-    FileFailure{ErrorNumber::DiskFull, "disk full", "disk full"},
-    FileFailure{ErrorNumber::BadFileName, "not a valid file name", "not a valid file name"},
-    FileFailure{ErrorNumber::TooManyFiles, "too many files are open",
-                "cannot be created: too many files are open, or the directory has no room "
-                "for another"},
-    FileFailure{ErrorNumber::DeviceUnavailable, "it is a socket, or a device that is not there",
-                "it is a socket, or a device that is not there"},
-    FileFailure{ErrorNumber::PermissionDenied,
-                "the file is in use, or its file system is read-only",
-                "the file is in use, or its file system is read-only"},
-    FileFailure{ErrorNumber::DiskNotReady, "the device holds no medium",
-                "the device holds no medium"},
-    FileFailure{ErrorNumber::DiskMediaError, "the medium is of the wrong type",
-                "the medium is of the wrong type"},
-    FileFailure{ErrorNumber::PathFileAccessError,
-                "permission to read it was refused, or it is a directory",
-                "permission to write it was refused, or it is a directory"},
-    FileFailure{ErrorNumber::PathNotFound,
-                "its path cannot be followed (a part of it is not a directory, or links loop)",
-                "its path cannot be followed (a part of it is not a directory, or links loop)"},
+// the channels map the system's failures to them, in the words of what the
+// number means when the system gave no cause that says more.
+constexpr std::array kNumberTexts{
+    NumberText{ErrorNumber::OutOfMemory, "no memory left for the file's buffer",
+               "no memory left for the file's buffer"},
+    NumberText{ErrorNumber::DeviceTimeout, "the device did not answer in time",
+               "the device did not answer in time"},
+    NumberText{ErrorNumber::DeviceFault, "the device reported a write fault",
+               "the device reported a write fault"},
+    NumberText{ErrorNumber::OutOfPaper, "the device is out of paper", "the device is out of paper"},
+    NumberText{ErrorNumber::FileNotFound, "no such file in this directory",
+               "the file vanished while it was being created"},
+    NumberText{ErrorNumber::DeviceIoError, "the device reported an input or output error",
+               "the device reported an input or output error"},
+    NumberText{ErrorNumber::DiskFull, "disk full", "disk full"},
+    NumberText{ErrorNumber::BadFileName, "not a valid file name", "not a valid file name"},
+    NumberText{ErrorNumber::TooManyFiles, "too many files are open",
+               "cannot be created: too many files are open, or the directory has no room "
+               "for another"},
+    NumberText{ErrorNumber::DeviceUnavailable, "it is a socket, or a device that is not there",
+               "it is a socket, or a device that is not there"},
+    NumberText{ErrorNumber::PermissionDenied, "the file is in use, or its file system is read-only",
+               "the file is in use, or its file system is read-only"},
+    NumberText{ErrorNumber::DiskNotReady, "the device holds no medium",
+               "the device holds no medium"},
+    NumberText{ErrorNumber::DiskMediaError, "the medium is of the wrong type",
+               "the medium is of the wrong type"},
+    NumberText{ErrorNumber::PathFileAccessError,
+               "permission to read it was refused, or it is a directory",
+               "permission to write it was refused, or it is a directory"},
+    NumberText{ErrorNumber::PathNotFound,
+               "its path cannot be followed (a part of it is not a directory, or links loop)",
+               "its path cannot be followed (a part of it is not a directory, or links loop)"},
+};
+
+struct CauseText {
+  FailureCause cause{};
+  std::string_view reading;
+  std::string_view writing;
+  // The number the words are for; any number when 0.
+  ErrorNumber only{};
+};
+
+// The causes that say more than their error number, whatever the number
+// (the same cause can come with several: a full file system is 61 for a
+// write and 67 for a creation), the first entry that fits winning. Causes
+// not listed here (a missing file, a device error) say no more than their
+// number's words.
+constexpr std::array kCauseTexts{
+    // A character device that takes no more bytes, as /dev/full.
+    CauseText{FailureCause::NoSpace, "the device is full", "the device is full",
+              ErrorNumber::DeviceIoError},
+    CauseText{FailureCause::DirectoryGone, "the current directory has been removed",
+              "the current directory has been removed"},
+    CauseText{FailureCause::NotADirectory, "a part of its path is not a directory",
+              "a part of its path is not a directory"},
+    CauseText{FailureCause::LinkLoop, "its path's symbolic links loop",
+              "its path's symbolic links loop"},
+    CauseText{FailureCause::NameTooLong, "its path is too long for the system",
+              "its path is too long for the system"},
+    CauseText{FailureCause::PermissionRefused, "permission to read it was refused",
+              "permission to write it was refused"},
+    CauseText{FailureCause::IsDirectory, "it is a directory", "it is a directory"},
+    CauseText{FailureCause::ReadOnlyFileSystem, "its file system is read-only",
+              "its file system is read-only"},
+    CauseText{FailureCause::FileBusy, "the file is in use", "the file is in use"},
+    CauseText{FailureCause::ProcessFileLimit,
+              "too many files are open: the process has no free file descriptor",
+              "too many files are open: the process has no free file descriptor"},
+    CauseText{FailureCause::SystemFileLimit, "too many files are open in the system",
+              "too many files are open in the system"},
+    CauseText{FailureCause::NoSpace, "the file system has no room left",
+              "the file system has no room left"},
+    CauseText{FailureCause::QuotaExceeded, "the disk quota is used up",
+              "the disk quota is used up"},
+    CauseText{FailureCause::FileSizeLimit, "the process's file-size limit is reached",
+              "the process's file-size limit is reached"},
+    CauseText{FailureCause::BrokenPipe, "the reader of the pipe has gone",
+              "the reader of the pipe has gone"},
 };
 
 }  // namespace
 
-std::string_view FileFailureText(ErrorNumber number, FileUse use) {
-  for (const FileFailure& failure : kFileFailures) {
-    if (failure.number == number) {
-      return use == FileUse::Reading ? failure.reading : failure.writing;
+std::string_view FailureCauseText(ErrorNumber number, FileUse use, FailureCause cause) {
+  for (const CauseText& said : kCauseTexts) {
+    if (said.cause == cause && (said.only == ErrorNumber{} || said.only == number)) {
+      return use == FileUse::Reading ? said.reading : said.writing;
+    }
+  }
+  return {};
+}
+
+std::string_view FileFailureText(ErrorNumber number, FileUse use, FailureCause cause) {
+  for (const NumberText& entry : kNumberTexts) {
+    if (entry.number == number) {
+      const std::string_view causeWords = FailureCauseText(number, use, cause);
+      if (!causeWords.empty()) {
+        return causeWords;
+      }
+      return use == FileUse::Reading ? entry.reading : entry.writing;
     }
   }
   return {};

@@ -53,12 +53,4 @@ void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool ou
   Write(streams, kLineEnd);
 }
 
-ExplanationLine FormatOutputLost(ErrorNumber number) {
-  const auto value = static_cast<std::uint8_t>(number);
-  ExplanationLine line;
-  line << "dialsort: standard output could not be written: " << LookupMessage(value) << " (error "
-       << std::uint64_t{value} << ")\n";
-  return line;
-}
-
 }  // namespace dialsort

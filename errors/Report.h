@@ -33,9 +33,4 @@ void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue
 // key read without echo. Allocates nothing.
 void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected);
 
-// The line on standard error after a run that lost standard output:
-// "dialsort: standard output could not be written: <text> (error N)", where
-// the text and N are those of the error the same failure on a listing gives.
-ExplanationLine FormatOutputLost(ErrorNumber number);
-
 }  // namespace dialsort

@@ -200,7 +200,7 @@ OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::stri
   }
   if (failure != FailureKind::None) {
     Finish(failure);
-    return OsResult<FileHandle>::Failed(failure);
+    return OsResult<FileHandle>::Failed(failure, failureCause);
   }
   const FileHandle handle = nextHandle_++;
   handles_[handle] = OpenFile{.path = path, .canRead = canRead, .canWrite = canWrite};
@@ -229,7 +229,7 @@ OsResult<std::size_t> FakeFileSystem::Read(FileHandle handle, std::span<std::uin
   }
   if (failure != FailureKind::None) {
     Finish(failure);
-    return OsResult<std::size_t>::Failed(failure);
+    return OsResult<std::size_t>::Failed(failure, failureCause);
   }
   const Node& node = nodes_.at(open->second.path);
   std::size_t count = 0;
@@ -257,7 +257,7 @@ OsResult<std::size_t> FakeFileSystem::Write(FileHandle handle,
   const bool partway = failure != FailureKind::None && writable && outcome.byteLimit.has_value();
   if (failure != FailureKind::None && !partway) {
     Finish(failure);
-    return OsResult<std::size_t>::Failed(failure);
+    return OsResult<std::size_t>::Failed(failure, failureCause);
   }
   Node& node = nodes_.at(open->second.path);
   std::size_t count = std::min(bytes.size(), outcome.byteLimit.value_or(bytes.size()));
@@ -272,7 +272,9 @@ OsResult<std::size_t> FakeFileSystem::Write(FileHandle handle,
     position += count;
   }
   Finish(failure, -1, count);
-  return {count, failure};
+  return {
+      count, failure,
+      failure != FailureKind::None || count < bytes.size() ? failureCause : FailureCause::Unknown};
 }
 
 OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(FileHandle handle) {
@@ -291,7 +293,8 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(FileHandle handle) {
     }
   }
   Finish(failure);
-  return failure == FailureKind::None ? OsResult<Unit>{} : OsResult<Unit>::Failed(failure);
+  return failure == FailureKind::None ? OsResult<Unit>{}
+                                      : OsResult<Unit>::Failed(failure, failureCause);
 }
 
 OsResult<Unit> FakeFileSystem::SeekToEnd(FileHandle handle) {
@@ -305,7 +308,8 @@ OsResult<Unit> FakeFileSystem::SeekToEnd(FileHandle handle) {
     open->second.position = nodes_.at(open->second.path).bytes.size();
   }
   Finish(failure);
-  return failure == FailureKind::None ? OsResult<Unit>{} : OsResult<Unit>::Failed(failure);
+  return failure == FailureKind::None ? OsResult<Unit>{}
+                                      : OsResult<Unit>::Failed(failure, failureCause);
 }
 
 OsResult<Unit> FakeFileSystem::Close(FileHandle handle) {
@@ -315,7 +319,8 @@ OsResult<Unit> FakeFileSystem::Close(FileHandle handle) {
     failure = FailureKind::Other;
   }
   Finish(failure);
-  return failure == FailureKind::None ? OsResult<Unit>{} : OsResult<Unit>::Failed(failure);
+  return failure == FailureKind::None ? OsResult<Unit>{}
+                                      : OsResult<Unit>::Failed(failure, failureCause);
 }
 
 OsResult<bool> FakeFileSystem::IsCharacterDevice(FileHandle handle) {
@@ -327,7 +332,7 @@ OsResult<bool> FakeFileSystem::IsCharacterDevice(FileHandle handle) {
   }
   Finish(failure);
   if (failure != FailureKind::None) {
-    return OsResult<bool>::Failed(failure);
+    return OsResult<bool>::Failed(failure, failureCause);
   }
   return {nodes_.at(open->second.path).type == Node::Type::Device};
 }
@@ -344,7 +349,8 @@ OsResult<Unit> FakeFileSystem::SetRawMode(FileHandle handle) {
     open->second.raw = true;
   }
   Finish(failure);
-  return failure == FailureKind::None ? OsResult<Unit>{} : OsResult<Unit>::Failed(failure);
+  return failure == FailureKind::None ? OsResult<Unit>{}
+                                      : OsResult<Unit>::Failed(failure, failureCause);
 }
 
 OsResult<WriteProspect> FakeFileSystem::ProbeForWriting(const std::string& named) {

@@ -87,6 +87,9 @@ class FakeFileSystem : public FileSystem {
                    std::string path = {});
   // The call with this sequence number (any operation) fails with `kind`.
   void FailCallNumber(std::size_t sequence, FailureKind kind);
+  // The cause that every failure, and every write that moves fewer bytes
+  // than asked, reports beside its kind.
+  FailureCause failureCause = FailureCause::Unknown;
 
   // --- Looking at the outcome.
   bool Exists(const std::string& path) const;

@@ -1,6 +1,8 @@
 #include "frame/LostOutput.h"
 
-#include "errors/Report.h"
+#include "errors/ExplanationLine.h"
+#include "errors/FileFailureText.h"
+#include "errors/MessageTable.h"
 #include "platform/Bytes.h"
 #include "textio/OsFailureMapping.h"
 
@@ -12,7 +14,13 @@ int StatusAfterLostOutput(platform::StandardStreams& streams, int status) {
     return status;
   }
   const ErrorNumber number = TransferFailureNumber(lost.kind, lost.onDisk);
-  streams.WriteError(platform::AsBytes(FormatOutputLost(number).View()));
+  const auto value = static_cast<std::uint8_t>(number);
+  const std::string_view said = FailureCauseText(number, FileUse::Writing, lost.cause);
+  ExplanationLine line;
+  line << "dialsort: standard output could not be written: "
+       << (said.empty() ? LookupMessage(value) : said) << " (error " << std::uint64_t{value}
+       << ")\n";
+  streams.WriteError(platform::AsBytes(line.View()));
   return status != 0 ? status : static_cast<int>(number);
 }
 

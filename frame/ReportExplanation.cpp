@@ -15,24 +15,39 @@ void ReportLog::Add(const ReportedFailure& failure) {
   reports_[count_++] = failure;
 }
 
-ExplanationLine ExplanationOfReport(const ReportedFailure& failure, const ExplainFailure& explain) {
-  ExplanationLine said;
-  explain(failure, said);
+namespace {
+
+ExplanationLine LineFor(const ReportedFailure& failure, const Explainer& explain) {
   ExplanationLine line;
-  line << "dialsort: " << (said.Empty() ? LookupMessage(failure.reportedValue) : said.View());
+  line << "dialsort: ";
+  const Explanation said = explain(failure);
+  if (said.text.Empty()) {
+    line << LookupMessage(failure.reportedValue);
+  } else {
+    if (!said.file.empty()) {
+      line << said.file;
+      if (said.line != 0) {
+        line << " line " << std::uint64_t{said.line};
+      }
+      line << ": ";
+    }
+    line << said.text.View();
+  }
   if (failure.IsNumbered()) {
     line << " (error " << std::uint64_t{failure.reportedValue} << ")";
   }
   return line;
 }
 
+}  // namespace
+
 void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected,
-                       const ReportLog& log, const ExplainFailure& explain) {
+                       const ReportLog& log, const Explainer& explain) {
   if (log.Reports().empty() || (outputRedirected && streams.ErrorIsOutput())) {
     return;
   }
   for (const ReportedFailure& failure : log.Reports()) {
-    const ExplanationLine line = ExplanationOfReport(failure, explain);
+    const ExplanationLine line = LineFor(failure, explain);
     streams.WriteError(platform::AsBytes(line.View()));
     streams.WriteError(platform::AsBytes("\n"));
   }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 #include "errors/ExplanationLine.h"
@@ -11,33 +13,37 @@
 
 namespace dialsort {
 
-// The main program's word on one report: what went wrong and where, in the
-// user's terms; a line left empty falls back on the report's own text. It
-// refers to a callable `void(const ReportedFailure&, ExplanationLine&)`,
-// which must outlive it; an empty one has nothing to add.
-class ExplainFailure {
+// A failure told in the user's terms: the file it concerns and the line in
+// that file, where they are known, and what went wrong there.
+struct Explanation {
+  std::string_view file;   // "AC.DAT", "ACDATA.A", ...; empty when none
+  std::uint32_t line = 0;  // 0 when no line is known
+  ExplanationLine text;    // empty when the program has nothing to add
+};
+
+// The main program's word on one report of its run: what went wrong and
+// where; an empty text falls back on the report's own text. It refers to a
+// callable `Explanation(const ReportedFailure&)`, which must outlive it; an
+// empty one has nothing to add.
+class Explainer {
  public:
-  ExplainFailure() = default;
-  template <typename Explainer>
-  requires(!std::is_same_v<Explainer, ExplainFailure> &&
-           std::is_invocable_v<const Explainer&, const ReportedFailure&, ExplanationLine&>)
+  Explainer() = default;
+  template <typename Callable>
+  requires(!std::is_same_v<Callable, Explainer> &&
+           std::is_invocable_r_v<Explanation, const Callable&, const ReportedFailure&>)
       // NOLINTNEXTLINE(google-explicit-constructor): it stands for the callable
-      ExplainFailure(const Explainer& explainer)
-      : explainer_(&explainer),
-        call_([](const void* object, const ReportedFailure& failure, ExplanationLine& line) {
-          (*static_cast<const Explainer*>(object))(failure, line);
+      Explainer(const Callable& callable)
+      : callable_(&callable), call_([](const void* object, const ReportedFailure& failure) {
+          return (*static_cast<const Callable*>(object))(failure);
         }) {}
 
-  void operator()(const ReportedFailure& failure, ExplanationLine& line) const {
-    if (call_ != nullptr) {
-      call_(explainer_, failure, line);
-    }
+  Explanation operator()(const ReportedFailure& failure) const {
+    return call_ != nullptr ? call_(callable_, failure) : Explanation{};
   }
 
  private:
-  const void* explainer_ = nullptr;
-  void (*call_)(const void* object, const ReportedFailure& failure,
-                ExplanationLine& line) = nullptr;
+  const void* callable_ = nullptr;
+  Explanation (*call_)(const void* object, const ReportedFailure& failure) = nullptr;
 };
 
 // The reports of one run, in order, kept for their explanations. A run
@@ -55,15 +61,13 @@ class ReportLog {
   std::size_t count_ = 0;
 };
 
-// The line for one report, without its line end: "dialsort: ", the
-// explanation, and for a numbered failure " (error N)".
-ExplanationLine ExplanationOfReport(const ReportedFailure& failure, const ExplainFailure& explain);
-
-// One line on standard error for each report. None when standard error is
-// the file that standard output is redirected to ("> log 2>&1"), so that
-// such a capture holds exactly the reports; on a terminal the lines follow
-// the screen, which is put back by then.
+// One line on standard error for each report: "dialsort: ", the file,
+// " line N" and ": " where they are known, the explanation (or the report's
+// own text), and for a numbered failure " (error N)". None when standard
+// error is the file that standard output is redirected to ("> log 2>&1"),
+// so that such a capture holds exactly the reports; on a terminal the lines
+// follow the screen, which is put back by then.
 void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected,
-                       const ReportLog& log, const ExplainFailure& explain);
+                       const ReportLog& log, const Explainer& explain);
 
 }  // namespace dialsort

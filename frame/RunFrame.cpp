@@ -94,9 +94,7 @@ class RunFrame {
     }
     RestoreConsole();
     WriteExplanations(os_.streams, console_.OutputRedirected(), reports_,
-                      [&](const ReportedFailure& failure, ExplanationLine& line) {
-                        program_.Explain(failure, line);
-                      });
+                      [&](const ReportedFailure& failure) { return program_.Explain(failure); });
     return StatusAfterLostOutput(os_.streams, ExitStatus());
   }
 

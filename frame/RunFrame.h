@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "errors/ExplanationLine.h"
 #include "frame/CaughtFailure.h"
 #include "frame/ProgramServices.h"
+#include "frame/ReportExplanation.h"
 #include "frame/ReportedFailure.h"
 #include "platform/Os.h"
 #include "platform/StandardStreams.h"
@@ -25,9 +25,8 @@ struct MainProgram {
   std::uint16_t codeBlock = 0;
   // Says in the user's terms what went wrong and where, for the line on
   // standard error after a report ("AC.DAT line 2: state name ... is 20
-  // bytes; ..."); a line left empty falls back on the report's own text.
-  void (*explain)(const ReportedFailure& failure, const Data& data,
-                  ExplanationLine& line) = nullptr;
+  // bytes; ..."); an empty text falls back on the report's own text.
+  Explanation (*explain)(const ReportedFailure& failure, const Data& data) = nullptr;
 };
 
 // A main program with its data, as the frame runs it.
@@ -35,7 +34,7 @@ class ProgramRun {
  public:
   virtual void Run(ProgramServices& io) = 0;
   // Nothing to say when the run failed before its data were made.
-  virtual void Explain(const ReportedFailure& failure, ExplanationLine& line) const = 0;
+  virtual Explanation Explain(const ReportedFailure& failure) const = 0;
   virtual void EndData() = 0;
 
  protected:
@@ -74,10 +73,11 @@ int StartUp(platform::Os os, const MainProgram<Data>& mainProgram) {
       data_ = std::make_unique<Data>();
       program_.run(io, *data_);
     }
-    void Explain(const ReportedFailure& failure, ExplanationLine& line) const override {
-      if (data_ != nullptr && program_.explain != nullptr) {
-        program_.explain(failure, *data_, line);
+    Explanation Explain(const ReportedFailure& failure) const override {
+      if (data_ == nullptr || program_.explain == nullptr) {
+        return {};
       }
+      return program_.explain(failure, *data_);
     }
     void EndData() override { data_.reset(); }
 

@@ -36,6 +36,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${DIALSORT_PACKAGING_OUT}/
 dialsort_gzip(${DIALSORT_PACKAGING_OUT}/changelog ${DIALSORT_PACKAGING_OUT}/changelog.gz)
 install(FILES ${DIALSORT_PACKAGING_OUT}/copyright ${DIALSORT_PACKAGING_OUT}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The example data: the whole list of US area codes, ready to run, with its
+# licence notice in the copyright file.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/../examples/AC.DAT
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 include(${CMAKE_CURRENT_LIST_DIR}/bash-completion/BashCompletion.cmake)
 
 set(CPACK_PACKAGE_NAME dialsort)
@@ -44,11 +48,23 @@ set(CPACK_PACKAGE_VENDOR "dialsort developers")
 set(CPACK_PACKAGE_CONTACT "${DIALSORT_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "list telephone area codes sorted by state name and by area code")
+# The long description: what the program does, its options, and what comes
+# with it (Debian's rules: lines of at most 80 columns, "." for an empty line).
 set(CPACK_PACKAGE_DESCRIPTION
-  "dialsort reads the table of state names and telephone area codes in the file\n\
-AC.DAT in the current directory, sorts it by state name and then by area code,\n\
-and writes each order as a three-column listing to the screen and to the files\n\
-ACDATA.A and ACDATA.N. It takes no arguments and asks nothing.")
+  "dialsort reads a table of state names and telephone area codes from the\n\
+file AC.DAT in the current directory (fields separated by commas or line\n\
+ends), sorts it by state name and then by area code with a fixed sequence\n\
+of exchange passes, and writes each order as a three-column listing to the\n\
+screen and to the files ACDATA.A and ACDATA.N. A failure ends the run with\n\
+a numbered error report and one line on standard error that says what went\n\
+wrong and where; the exit status is the error number.\n\
+.\n\
+Options: --check reads AC.DAT as a run would and lists every problem and\n\
+warning without writing anything; -C DIR (--directory=DIR) runs as if\n\
+started in DIR; --help and --version.\n\
+.\n\
+The package ships the list of US area codes as example data in\n\
+/usr/share/doc/dialsort/examples/AC.DAT.")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_GENERATOR DEB)

@@ -10,12 +10,14 @@ namespace dialsort::platform {
 enum class Stream : std::uint8_t { Input = 0, Output = 1 };
 
 // The first write to standard output that failed: the kind of failure (a
-// full medium is MediumFull), and whether standard output is anything but a
-// character device, as a listing counts a disk file. Kind None: every byte
-// went out, or the only loss was a reader that had gone (a broken pipe).
+// full medium is MediumFull), whether standard output is anything but a
+// character device, as a listing counts a disk file, and the cause the
+// system gave. Kind None: every byte went out, or the only loss was a reader
+// that had gone (a broken pipe).
 struct OutputFailure {
   FailureKind kind = FailureKind::None;
   bool onDisk = true;
+  FailureCause cause = FailureCause::Unknown;
 };
 
 // Called back while the pause waits for its key, whenever the screen may have

@@ -165,7 +165,7 @@ FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
   if (mode == ChannelMode::Input) {
     const auto opened = fileSystem_.OpenReadOnly(path);
     if (!opened.Ok()) {
-      Raise(OpenFailureNumber(OpenStep::InputOpen, opened.failure));
+      RaiseFor(OpenFailureNumber(OpenStep::InputOpen, opened.failure), opened.cause);
     }
     return opened.value;
   }
@@ -173,18 +173,18 @@ FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
   if (opened.failure == FailureKind::FileNotFound) {
     const auto created = fileSystem_.Create(path);
     if (!created.Ok()) {
-      Raise(OpenFailureNumber(OpenStep::OutputCreate, created.failure));
+      RaiseFor(OpenFailureNumber(OpenStep::OutputCreate, created.failure), created.cause);
     }
     const auto closed = fileSystem_.Close(created.value);
     if (!closed.Ok()) {
-      Raise(TransferFailureNumber(closed.failure, true));
+      RaiseFor(TransferFailureNumber(closed.failure, true), closed.cause);
     }
     opened = fileSystem_.OpenWriteOnly(path);
     if (!opened.Ok()) {
-      Raise(OpenFailureNumber(OpenStep::OutputReopen, opened.failure));
+      RaiseFor(OpenFailureNumber(OpenStep::OutputReopen, opened.failure), opened.cause);
     }
   } else if (!opened.Ok()) {
-    Raise(OpenFailureNumber(OpenStep::OutputOpen, opened.failure));
+    RaiseFor(OpenFailureNumber(OpenStep::OutputOpen, opened.failure), opened.cause);
   }
   return opened.value;
 }
@@ -192,6 +192,7 @@ FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
 void ChannelSet::SetUpDevice(FileChannel& channel) {
   const auto device = fileSystem_.IsCharacterDevice(channel.osHandle);
   if (!device.Ok()) {
+    failedFile_.Cause(device.cause);
     Raise(platform::IsDeviceFailure(device.failure) ? DeviceFailureNumber(device.failure, true)
                                                     : ErrorNumber::DeviceIoError);
   }
@@ -201,6 +202,7 @@ void ChannelSet::SetUpDevice(FileChannel& channel) {
   channel.isDevice = true;
   const auto raw = fileSystem_.SetRawMode(channel.osHandle);
   if (!raw.Ok()) {
+    failedFile_.Cause(raw.cause);
     Raise(platform::IsDeviceFailure(raw.failure) ? DeviceFailureNumber(raw.failure, false)
                                                  : ErrorNumber::DeviceIoError);
   }
@@ -282,10 +284,12 @@ void ChannelSet::Refill(FileChannel& channel) {
     if (platform::IsDeviceFailure(read.failure)) {
       // The read is abandoned; the channel stays open for the shutdown to close.
       failedFile_.Name(channel.pathName);
-      Raise(DeviceFailureNumber(read.failure, !channel.isDevice));
+      RaiseFor(DeviceFailureNumber(read.failure, !channel.isDevice), read.cause);
     }
-    DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError
-                                              : TransferFailureNumber(read.failure, true));
+    DiscardAndRaise(
+        channel,
+        channel.isDevice ? ErrorNumber::DeviceIoError : TransferFailureNumber(read.failure, true),
+        read.cause);
   }
   if (read.value == 0) {
     channel.atEnd = true;
@@ -343,7 +347,7 @@ void ChannelSet::Flush(FileChannel& channel, bool closing) {
     // old tail can stay behind them.
     const auto cut = fileSystem_.CutAtCurrentPosition(channel.osHandle);
     if (!cut.Ok()) {
-      WriteFailed(channel, cut.failure, closing);
+      WriteFailed(channel, cut.failure, cut.cause, closing);
     }
     channel.truncatePending = false;
   }
@@ -356,10 +360,11 @@ void ChannelSet::Flush(FileChannel& channel, bool closing) {
     // Bytes that went out before the failure stay written; only the rest
     // waits for the channel's next write, so that none is written twice.
     DropWrittenBytes(channel, written.value);
-    WriteFailed(channel, written.failure, closing);
+    WriteFailed(channel, written.failure, written.cause, closing);
   }
   if (written.value < channel.position) {
-    DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull);
+    DiscardAndRaise(channel, channel.isDevice ? ErrorNumber::DeviceIoError : ErrorNumber::DiskFull,
+                    written.cause);
   }
   channel.position = 0;
 }
@@ -370,13 +375,14 @@ void ChannelSet::DropWrittenBytes(FileChannel& channel, std::size_t written) {
   channel.position = static_cast<std::uint16_t>(kept);
 }
 
-void ChannelSet::WriteFailed(FileChannel& channel, FailureKind failure, bool closing) {
+void ChannelSet::WriteFailed(FileChannel& channel, FailureKind failure,
+                             platform::FailureCause cause, bool closing) {
   const ErrorNumber number = TransferFailureNumber(failure, !channel.isDevice);
   if (platform::IsDeviceFailure(failure) && !closing) {
     failedFile_.Name(channel.pathName);
-    Raise(number);  // the write is abandoned; the channel stays open
+    RaiseFor(number, cause);  // the write is abandoned; the channel stays open
   }
-  DiscardAndRaise(channel, number);
+  DiscardAndRaise(channel, number, cause);
 }
 
 void ChannelSet::Close(FileChannel& channel) {
@@ -385,7 +391,7 @@ void ChannelSet::Close(FileChannel& channel) {
     if (!channel.isDevice) {
       const auto moved = fileSystem_.SeekToEnd(channel.osHandle);
       if (!moved.Ok()) {
-        WriteFailed(channel, moved.failure, true);
+        WriteFailed(channel, moved.failure, moved.cause, true);
       }
     }
   }
@@ -397,17 +403,25 @@ void ChannelSet::Close(FileChannel& channel) {
   }
   Remove(channel);
   if (!closed.Ok()) {
-    Raise(TransferFailureNumber(closed.failure, onDisk));
+    RaiseFor(TransferFailureNumber(closed.failure, onDisk), closed.cause);
   }
 }
 
-void ChannelSet::DiscardAndRaise(FileChannel& channel, ErrorNumber number) {
+void ChannelSet::DiscardAndRaise(FileChannel& channel, ErrorNumber number,
+                                 platform::FailureCause cause) {
   failedFile_.Name(channel.pathName);
+  failedFile_.Cause(cause);
   const FileHandle handle = channel.osHandle;
   Remove(channel);
   fileSystem_.Close(handle);  // the error to report is already known
   Raise(number);
 }
+
+void ChannelSet::RaiseFor(ErrorNumber number, platform::FailureCause cause) {
+  failedFile_.Cause(cause);
+  Raise(number);
+}
+
 
 void ChannelSet::Remove(const FileChannel& channel) {
   std::erase_if(channels_, [&](const auto& open) { return open.get() == &channel; });

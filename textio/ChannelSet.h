@@ -35,8 +35,9 @@ class ChannelSet {
   void CloseChannels(std::span<const int> channelNumbers);
   void CloseAllChannels();
 
-  // The file that the last failing operation concerned, noted on its way to
-  // raising; nothing is noted while operations succeed.
+  // The file that the last failing operation concerned, with the system's
+  // cause, noted on its way to raising; nothing is noted while operations
+  // succeed.
   const FileConcerned& FailedFile() const { return failedFile_; }
   void ForgetFailure() { failedFile_ = {}; }
 
@@ -88,9 +89,13 @@ class ChannelSet {
   static void DropWrittenBytes(FileChannel& channel, std::size_t written);
   // Handles a failure of a write, cut or seek: the channel is discarded
   // unless the device failed while the channel stays open.
-  [[noreturn]] void WriteFailed(FileChannel& channel, platform::FailureKind failure, bool closing);
+  [[noreturn]] void WriteFailed(FileChannel& channel, platform::FailureKind failure,
+                                platform::FailureCause cause, bool closing);
   // Closes the handle at the OS level, frees the record and raises.
-  [[noreturn]] void DiscardAndRaise(FileChannel& channel, ErrorNumber number);
+  [[noreturn]] void DiscardAndRaise(FileChannel& channel, ErrorNumber number,
+                                    platform::FailureCause cause);
+  // Raises the error of a failed OS call, its cause noted.
+  [[noreturn]] void RaiseFor(ErrorNumber number, platform::FailureCause cause);
   void Remove(const FileChannel& channel);
 
   platform::FileSystem& fileSystem_;

@@ -68,6 +68,52 @@ FailureKind FailureFromErrno(int errorNumber, ErrnoContext context) {
   return FailureKind::Other;
 }
 
+FailureCause CauseFromErrno(int errorNumber) {
+  switch (errorNumber) {
+    case ENOENT:
+      return FailureCause::NoSuchFile;
+    case ENOTDIR:
+      return FailureCause::NotADirectory;
+    case ELOOP:
+      return FailureCause::LinkLoop;
+    case ENAMETOOLONG:
+      return FailureCause::NameTooLong;
+    case EACCES:
+    case EPERM:
+      return FailureCause::PermissionRefused;
+    case EISDIR:
+      return FailureCause::IsDirectory;
+    case EROFS:
+      return FailureCause::ReadOnlyFileSystem;
+    case ETXTBSY:
+    case EBUSY:
+      return FailureCause::FileBusy;
+    case EMFILE:
+      return FailureCause::ProcessFileLimit;
+    case ENFILE:
+      return FailureCause::SystemFileLimit;
+    case ENOSPC:
+      return FailureCause::NoSpace;
+    case EDQUOT:
+      return FailureCause::QuotaExceeded;
+    case EFBIG:
+      return FailureCause::FileSizeLimit;
+    case EPIPE:
+      return FailureCause::BrokenPipe;
+    case EIO:
+      return FailureCause::InputOutputError;
+    case ENXIO:
+    case ENODEV:
+      return FailureCause::NoDevice;
+    case ENOMEDIUM:
+      return FailureCause::NoMedium;
+    case EMEDIUMTYPE:
+      return FailureCause::WrongMedium;
+    default:
+      return FailureCause::Unknown;
+  }
+}
+
 bool MeansMediumFull(int errorNumber) {
   return errorNumber == ENOSPC || errorNumber == EFBIG || errorNumber == EDQUOT;
 }

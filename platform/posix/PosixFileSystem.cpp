@@ -22,7 +22,15 @@ namespace {
 
 template <typename T>
 OsResult<T> FailedWithErrno(ErrnoContext context) {
-  return OsResult<T>::Failed(FailureFromErrno(errno, context));
+  const int error = errno;
+  return OsResult<T>::Failed(FailureFromErrno(error, context), CauseFromErrno(error));
+}
+
+// A relative name that is not found may be missing because the current
+// directory itself has been removed (it has no link left).
+bool CurrentDirectoryGone(const std::string& path) {
+  struct stat status {};
+  return !path.starts_with('/') && (stat(".", &status) != 0 || status.st_nlink == 0);
 }
 
 // Modes of the files that are created: read and write for all, less umask.
@@ -112,14 +120,19 @@ OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
   const int handle = RetryOnInterrupt(
       [&] { return open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, kNormalFileMode); });
   if (handle < 0) {
-    return FailedWithErrno<FileHandle>(context);
+    const int error = errno;
+    OsResult<FileHandle> failed = FailedWithErrno<FileHandle>(context);
+    if (error == ENOENT && CurrentDirectoryGone(path)) {
+      failed.cause = FailureCause::DirectoryGone;
+    }
+    return failed;
   }
   // A directory opens for reading here but is no file to read: refuse it as
   // opening it for writing would be refused.
   struct stat status {};
   if (fstat(handle, &status) == 0 && S_ISDIR(status.st_mode)) {
     close(handle);
-    return OsResult<FileHandle>::Failed(FailureKind::AccessDenied);
+    return OsResult<FileHandle>::Failed(FailureKind::AccessDenied, FailureCause::IsDirectory);
   }
   return {handle};
 }
@@ -148,10 +161,13 @@ OsResult<std::size_t> PosixFileSystem::Write(FileHandle handle,
                                              std::span<const std::uint8_t> bytes) {
   // A medium that fills up shows as fewer bytes written than asked.
   const WriteOutcome outcome = WriteAll(handle, bytes);
-  if (!outcome.Complete() && !MeansMediumFull(outcome.error)) {
-    return {outcome.written, FailureFromErrno(outcome.error, ErrnoContext::Transfer)};
+  if (outcome.Complete()) {
+    return {outcome.written};
   }
-  return {outcome.written};
+  const FailureKind failure = MeansMediumFull(outcome.error)
+                                  ? FailureKind::None
+                                  : FailureFromErrno(outcome.error, ErrnoContext::Transfer);
+  return {outcome.written, failure, CauseFromErrno(outcome.error)};
 }
 
 OsResult<bool> PosixFileSystem::IsRegularFile(FileHandle handle) {

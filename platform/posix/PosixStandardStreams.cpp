@@ -86,7 +86,7 @@ void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
   firstOutputFailure_ = {MeansMediumFull(outcome.error)
                              ? FailureKind::MediumFull
                              : FailureFromErrno(outcome.error, ErrnoContext::Transfer),
-                         !characterDevice};
+                         !characterDevice, CauseFromErrno(outcome.error)};
 }
 
 void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {

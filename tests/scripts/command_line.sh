@@ -54,7 +54,7 @@ done
 # failure on a listing, and one line on standard error.
 (cd "$work/dir" && "$dialsort" --help >/dev/full 2>"$work/err" </dev/null)
 status=$?
-check '[ "$status" = 57 ] && [ "$(cat "$work/err")" = "dialsort: standard output could not be written: Device I/O error (error 57)" ]' \
+check '[ "$status" = 57 ] && [ "$(cat "$work/err")" = "dialsort: standard output could not be written: the device is full (error 57)" ]' \
   "--help >/dev/full: status $status, standard error '$(cat "$work/err")'"
 
 # Usage errors: two lines on standard error, status 2, nothing on standard

@@ -46,7 +46,7 @@ printf 'Alabama,205\r\nAlaska,1E39\r\nA Name Longer Than Eighteen,602\r\nOhio,1.
   >"$work/several/AC.DAT"
 check_file several 1 'AC.DAT:2: number "1E39" is too large for a single-precision value (error 6)
 AC.DAT:3: state name "A Name Longer Than Eighteen" is 27 bytes; a listing holds at most 18 (error 5)
-AC.DAT:4: number "1.5%" does not fit its type mark: % takes a whole number from -32768 to 32767 (error 13)
+AC.DAT:4: number "1.5%" does not fit its type mark: % takes digits alone, without a point or an exponent (error 13)
 AC.DAT:5: number "&HFFFFFFFF&" does not fit its type mark: & takes a whole number from -2147483648 to 2147483647 (error 13)
 AC.DAT:7: the data end inside a record (error 62)
 AC.DAT: 6 records, 5 problems
@@ -94,7 +94,7 @@ for dir in real clean; do
   status=$?
   expected=$([ "$dir" = real ] && echo 1 || echo 57)
   if [ "$status" = "$expected" ] &&
-    [ "$(cat "$work/$dir/err")" = "dialsort: standard output could not be written: Device I/O error (error 57)" ]; then
+    [ "$(cat "$work/$dir/err")" = "dialsort: standard output could not be written: the device is full (error 57)" ]; then
     passes=$((passes + 1))
   else
     fail "$dir: --check >/dev/full: status $status (expected $expected), standard error '$(cat "$work/$dir/err")'"

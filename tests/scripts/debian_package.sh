@@ -148,9 +148,22 @@ for package in $(tr ',' '\n' <<<"$depends" | awk '{print $1}'); do
 done
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/dialsort ./usr/share/man/man1/dialsort.1.gz \
-  ./usr/share/doc/dialsort/copyright ./usr/share/doc/dialsort/changelog.gz; do
+  ./usr/share/doc/dialsort/copyright ./usr/share/doc/dialsort/changelog.gz \
+  ./usr/share/doc/dialsort/examples/AC.DAT; do
   check "the package lacks $path" grep -qE " $path\$" <<<"$contents"
 done
+
+# The description says what the program does and names every option, and
+# no longer that it takes no arguments.
+description=$(control_field Description)
+for word in AC.DAT ACDATA.A ACDATA.N 'state name' 'area code' --check -C --directory=DIR \
+  --help --version examples/AC.DAT; do
+  check "the description does not mention '$word'" grep -qF -- "$word" <<<"$description"
+done
+check "the description still says the program takes no arguments" \
+  test -z "$(grep -i 'no arguments' <<<"$description")"
+check "a line of the description is wider than 80 columns" \
+  test -z "$(awk 'length > 80' <<<"$description")"
 
 # The documents: the copyright file in the machine-readable format with both
 # licences, the changelog's latest entry for this version, both naming the
@@ -178,14 +191,18 @@ check "the manual page does not decompress" gzip -t "$work/unpacked/usr/share/ma
 check "the manual page differs from docs/dialsort.1" \
   cmp -s <(gzip -dc "$work/unpacked/usr/share/man/man1/dialsort.1.gz") \
   "$DIALSORT_SOURCE_DIR/docs/dialsort.1"
+check "the example data differ from examples/AC.DAT" \
+  cmp -s "$doc/examples/AC.DAT" "$DIALSORT_SOURCE_DIR/examples/AC.DAT"
 
-# run_listings PROGRAM DIR: runs the program on the example data in DIR with
-# no controlling terminal, so that no screen is drawn on the terminal of
-# whoever runs the tests, and checks its exit status and listings.
+# run_listings PROGRAM DIR: runs the program in DIR on the example data that
+# the package installed beside it, with no controlling terminal, so that no
+# screen is drawn on the terminal of whoever runs the tests, and checks its
+# exit status and listings.
 run_listings() {
   local program=$1 dir=$2 status listing file lines crlf last
   mkdir -p "$dir"
-  cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$dir/AC.DAT"
+  # The example data as the package installed them beside the program.
+  cp "${program%/bin/dialsort}/share/doc/dialsort/examples/AC.DAT" "$dir/AC.DAT"
   local detach=()
   command -v setsid >/dev/null 2>&1 && detach=(setsid -w)
   (cd "$dir" && "${detach[@]}" "$program" >stdout.bin </dev/null 2>stderr.txt)
@@ -236,7 +253,8 @@ private_dpkg -i "$deb" >"$work/install.log" 2>&1 ||
 check "status in the private root is '$(private_status)'" \
   [ "$(private_status)" = "install ok installed" ]
 listed=$(dpkg-query --admindir="$admin" -L dialsort 2>/dev/null)
-for path in /usr/bin/dialsort /usr/share/man/man1/dialsort.1.gz /usr/share/doc/dialsort/copyright; do
+for path in /usr/bin/dialsort /usr/share/man/man1/dialsort.1.gz /usr/share/doc/dialsort/copyright \
+  /usr/share/doc/dialsort/examples/AC.DAT; do
   check "dpkg does not list $path as the package's" grep -qx "$path" <<<"$listed"
   check "$path was not installed into the private root" [ -f "$root$path" ]
 done

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Renders the manual page and fails on any warning of the formatter; then
-# checks that the listing lines that its example shows are those that the
-# built program writes for the same data, and that its example of --check
-# and of an explanation are what the program says on the real list.
+# Renders the manual page and fails on any warning of the formatter and on
+# any line wider than 80 columns (as man shows it on an 80-column terminal);
+# then checks that the listing lines that its example shows are those that
+# the built program writes for the same data, and that its example of
+# --check and of an explanation are what the program says on the real list
+# (those lines are folded on the page: they are compared with its words).
 set -u
 page="$DIALSORT_SOURCE_DIR/docs/dialsort.1"
 if ! command -v groff >/dev/null 2>&1; then
@@ -23,6 +25,29 @@ fi
 if [ -s "$work/warnings.txt" ]; then
   fail "groff warned:"
   cat "$work/warnings.txt"
+else
+  passes=$((passes + 1))
+fi
+
+# At 80 columns no line is wider: groff's own rendering at that width, and
+# man's where man is installed.
+wide() { python3 -c 'import sys
+for n, line in enumerate(sys.stdin.read().splitlines(), 1):
+    if len(line) > 80:
+        print(f"  line {n}, {len(line)} columns: {line}")'; }
+if ! command -v python3 >/dev/null 2>&1; then
+  echo "(python3 is missing: the width of the lines is not checked)"
+  : >"$work/wide.txt"
+else
+  groff -man -Tutf8 -rLL=80n -P-cbou "$page" 2>/dev/null | wide >"$work/wide.txt"
+  if command -v man >/dev/null 2>&1; then
+    # Into a pipe, man leaves out the bold and underlining.
+    MANWIDTH=80 man -l "$page" 2>/dev/null | wide >>"$work/wide.txt"
+  fi
+fi
+if [ -s "$work/wide.txt" ]; then
+  fail "lines wider than 80 columns:"
+  cat "$work/wide.txt"
 else
   passes=$((passes + 1))
 fi
@@ -55,6 +80,10 @@ mkdir "$work/check"
 cp "$DIALSORT_FIXTURES/us-area-codes.dat" "$work/check/AC.DAT"
 (cd "$work/check" && "$DIALSORT_BIN_DIR/dialsort" --check >check.out 2>/dev/null </dev/null)
 (cd "$work/check" && "$DIALSORT_BIN_DIR/dialsort" >/dev/null 2>run.err </dev/null)
+# The page's words in one line, blanks squeezed, so that a folded line is
+# found as the program writes it.
+words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
+words <"$work/page.txt" >"$work/page.words"
 for said in check.out run.err; do
   if [ ! -s "$work/check/$said" ]; then
     fail "dialsort wrote no $said for the real list"
@@ -62,7 +91,7 @@ for said in check.out run.err; do
   fi
   missing=0
   while IFS= read -r line; do
-    if ! grep -qxF -- "$line" "$work/page.txt"; then
+    if ! grep -qF -- "$(words <<<"$line")" "$work/page.words"; then
       fail "the page does not show the line '$line' of $said"
       missing=1
     fi

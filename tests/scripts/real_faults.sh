@@ -3,7 +3,7 @@
 # standard output redirected: a full disk (a small tmpfs, and the file size
 # limit), files that may not be read or created, names that are directories,
 # a listing that is a character device, and standard output lost to a full
-# device or disk. Each case checks the exit
+# device or disk or to the file size limit. Each case checks the exit
 # status, the bytes of standard output with the report, the listing files,
 # and that nothing stays behind. A case the machine cannot make is skipped.
 set -u
@@ -297,7 +297,7 @@ else
   expect_status 57
   expect_same "$dir/ACDATA.A" "$clean_a"
   expect_same "$dir/ACDATA.N" "$clean_n"
-  expect_same "$work/out-full.err" <(lost_line 'Device I/O error (error 57)')
+  expect_same "$work/out-full.err" <(lost_line 'the device is full (error 57)')
   end_case
 fi
 
@@ -316,7 +316,7 @@ else
   expect_same "$dir/ACDATA.A" "$clean_a"
   expect_same "$dir/ACDATA.N" "$clean_n"
   expect_prefix "$outfs/out" "$clean_out"
-  expect_same "$work/out-disk-full.err" <(lost_line 'Disk full (error 61)')
+  expect_same "$work/out-disk-full.err" <(lost_line 'the file system has no room left (error 61)')
   if umount "$outfs"; then
     unset 'mounts[-1]'
   else
@@ -324,6 +324,20 @@ else
   fi
   end_case
 fi
+
+# The listings go to /dev/null, which no file size limit holds; standard
+# output is a file under a limit of 4 KiB.
+begin_case "standard output under the file size limit (4 KiB)"
+dir="$work/out-limit"
+mkdir "$dir" && cp "$data" "$dir/AC.DAT" && ln -s /dev/null "$dir/ACDATA.A" &&
+  ln -s /dev/null "$dir/ACDATA.N"
+(cd "$dir" && ulimit -f 4 && exec "$work/dialsort" >"$work/out-limit.out" </dev/null \
+  2>"$work/out-limit.err")
+status=$?
+expect_status 61
+expect_same "$work/out-limit.out" <(head -c 4096 "$clean_out")
+expect_same "$work/out-limit.err" <(lost_line "the process's file-size limit is reached (error 61)")
+end_case
 
 begin_case "standard output into head -1"
 dir="$work/out-head"

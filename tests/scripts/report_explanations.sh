@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Every report that the built dialsort can be made to give for real, each
 # with the line that explains it on standard error and its exit status: a
-# table of cases, each a data file or a situation (a full file size limit, a
-# directory where a file should be, a removed or too deep current directory,
-# a busy file, a link loop, a file system without room for a file). For each
-# case also: standard output holds the report exactly as before, and a
-# capture of standard output and standard error in one file ("> f 2>&1")
-# holds exactly those bytes, with no explanation in them. The reports that
-# no real system makes on demand (7, 24, 25, 27, 71, 72) are covered by the
-# unit tests of the explanations and the fault sweep.
+# table of cases, each a data file or a situation made for real (the file
+# size limit, a full or read-only file system, a FIFO whose reader leaves,
+# no free file descriptor, a directory where a file should be, a current
+# directory removed before or during the run, a busy file, a link loop, a
+# file system without room for a file). The line must name the real cause,
+# whatever error number the cause maps to. For each case also: standard
+# output holds the report exactly as before, and a capture of standard
+# output and standard error in one file ("> f 2>&1") holds exactly those
+# bytes, with no explanation in them. The reports that no real system makes
+# on demand (7, 24, 25, 27, 71, 72, a full disk quota, the system's table of
+# open files) are covered by the unit tests of the explanations and the
+# fault sweep.
 set -u
 dialsort="$DIALSORT_BIN_DIR/dialsort"
 fixtures="$DIALSORT_FIXTURES"
@@ -39,6 +43,10 @@ make_overflow() { printf 'Alabama,205\r\nAlaska,1E39\r\nArizona,602\r\n' >"$1/AC
 make_1001() { records 1001 >"$1/AC.DAT"; }
 make_two() { records 2 >"$1/AC.DAT"; }
 make_mark() { printf 'Ohio,216\r\nIowa,40000%%\r\nUtah,801\r\n' >"$1/AC.DAT"; }
+make_point_mark() { printf 'Alabama,205\r\nAlaska,205.0%%\r\nArizona,602\r\n' >"$1/AC.DAT"; }
+# One first name that nearly fills half the text space: with its copy it
+# fills the space alone.
+make_first_name() { { head -c 32766 /dev/zero | tr '\0' n; printf ',1\r\nb,2\r\nc,3\r\n'; } >"$1/AC.DAT"; }
 make_space() {
   local name i
   name=$(head -c 20000 /dev/zero | tr '\0' n)
@@ -46,7 +54,18 @@ make_space() {
 }
 make_missing() { :; }
 make_dev_full() { make_real_list "$1" && records 10 >"$1/AC.DAT" && ln -s /dev/full "$1/ACDATA.A"; }
-make_disk_full() { cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$1/AC.DAT"; }
+make_size_limit() { cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$1/AC.DAT"; }
+# No free file descriptor: a sanitizer's runtime needs descriptors of its
+# own and does not start without them, so a sanitized program is left out.
+prepare_descriptors() {
+  dir="$work/descriptors.$1"
+  mkdir -p "$dir"
+  if ldd "$dialsort" 2>/dev/null | grep -qE 'lib(a|ub|t)san' || grep -qa __asan_init "$dialsort"; then
+    why="a sanitized program cannot start without free descriptors"
+    return 1
+  fi
+  records 10 >"$dir/AC.DAT"
+}
 make_end_inside() { make_real_list "$1" && printf '\r\n' >>"$1/AC.DAT"; }
 make_data_dir() { mkdir "$1/AC.DAT"; }
 make_listing_dir() { records 10 >"$1/AC.DAT" && mkdir "$1/ACDATA.A"; }
@@ -86,6 +105,10 @@ prepare_removed() {
   dir="$work/removed.$1/gone"
   mkdir -p "$dir"
 }
+prepare_removed_midway() {
+  dir="$work/removed_midway.$1/gone"
+  mkdir -p "$dir"
+}
 # enter: into $dir, and for the removed case the directory goes.
 enter() {
   cd "$dir" || return 1
@@ -93,10 +116,68 @@ enter() {
     rmdir "$dir"
   fi
 }
+# A tmpfs of 8 KiB: the name listing fills it.
+prepare_disk_full() {
+  dir="$work/diskfull.$1"
+  mkdir -p "$dir"
+  why="no tmpfs can be mounted here (needs root and permission to mount)"
+  if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=8k tmpfs "$dir" 2>/dev/null; then
+    return 1
+  fi
+  mounts+=("$dir")
+  cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$dir/AC.DAT"
+}
+# A file system mounted read-only, with AC.DAT on it.
+prepare_read_only() {
+  dir="$work/readonly.$1"
+  mkdir -p "$dir"
+  why="no tmpfs can be mounted here (needs root and permission to mount)"
+  if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=64k tmpfs "$dir" 2>/dev/null; then
+    return 1
+  fi
+  mounts+=("$dir")
+  records 10 >"$dir/AC.DAT"
+  mount -o remount,ro "$dir" 2>/dev/null
+}
+# ACDATA.A a FIFO whose reader leaves while the listing is written: the
+# reader takes a pipe of 4096 bytes, waits until the listing has filled it
+# and the program waits for room, reads one byte and leaves.
+prepare_fifo_gone() {
+  dir="$work/fifogone.$1"
+  mkdir -p "$dir"
+  why="python3 is not installed (it shrinks the pipe and reads from it)"
+  command -v python3 >/dev/null 2>&1 || return 1
+  why="the reader did not start"
+  cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$dir/AC.DAT"
+  mkfifo "$dir/ACDATA.A"
+  rm -f "$dir.ready"
+  python3 - "$dir/ACDATA.A" "$dir.ready" <<'PY' &
+import fcntl, os, sys, termios, time, struct
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ
+open(sys.argv[2], "w").close()
+deadline = time.time() + 30
+while time.time() < deadline:
+    held = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+    if held >= 4096:
+        break
+    time.sleep(0.01)
+os.read(fd, 1)
+os.close(fd)
+PY
+  sleepers+=($!)
+  local tries
+  for ((tries = 0; tries < 200; tries++)); do
+    [ -e "$dir.ready" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
 # A file system with room for AC.DAT and no other file.
 prepare_no_entry() {
   dir="$work/noentry.$1"
   mkdir -p "$dir"
+  why="no tmpfs can be mounted here (needs root and permission to mount)"
   if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=256k,nr_inodes=2 tmpfs "$dir" 2>/dev/null; then
     return 1
   fi
@@ -104,23 +185,50 @@ prepare_no_entry() {
   records 3 >"$dir/AC.DAT"
 }
 
+# start: the program, in the current directory, as the case wants it: under
+# a file size limit of 1 KiB, without a free file descriptor (standard input
+# closed, so that the loader can use its number before the program sets it
+# on /dev/null, with a limit of three), or with its directory removed while
+# it runs (AC.DAT a FIFO: the directory goes once the program has opened it
+# and before the data come). Every other run has a time limit.
+start() {
+  case "$case_name" in
+    size_limit) ulimit -f 1 && exec timeout 60 "$dialsort" </dev/null ;;
+    descriptors) exec 0<&- && ulimit -n 3 && exec "$dialsort" ;;
+    removed_midway)
+      # Held open for reading and writing, the FIFO never blocks this shell
+      # (should the program not start); its data end when it is closed.
+      mkfifo AC.DAT && exec 5<>AC.DAT || return 1
+      "$dialsort" </dev/null 5<&- &
+      local program=$! tries
+      for ((tries = 0; tries < 200; tries++)); do
+        [[ "$(readlink /proc/$program/fd/* 2>/dev/null)" == *"$PWD/AC.DAT"* ]] && break
+        sleep 0.05
+      done
+      rm AC.DAT && rmdir "$PWD"
+      records 10 >&5
+      exec 5>&-
+      wait "$program"
+      ;;
+    *) exec timeout 60 "$dialsort" </dev/null ;;
+  esac
+}
+
 # execute MODE: runs dialsort in $dir; MODE apart: standard output and
 # standard error each through a pipe of its own into $out and $err;
-# together: both into the one file $out ("> f 2>&1"). For the disk-full case
-# pipes stand in for the files (one pipe for both together), so that its file
-# size limit holds for the listings alone.
+# together: both into the one file $out ("> f 2>&1"). For the size-limit
+# case pipes stand in for the files (one pipe for both together), so that
+# its limit holds for the listings alone.
 execute() {
-  local limit=unlimited
-  [ "$case_name" = disk_full ] && limit=1
   if [ "$1" = apart ]; then
-    ( (enter && ulimit -f "$limit" && exec "$dialsort" </dev/null 2>&3) | cat >"$out"
+    ( (enter && start 2>&3) | cat >"$out"
       exit "${PIPESTATUS[0]}") 3>&1 | cat >"$err"
     status=${PIPESTATUS[0]}
-  elif [ "$limit" = unlimited ]; then
-    (enter && exec "$dialsort" </dev/null >"$out" 2>&1)
+  elif [ "$case_name" != size_limit ]; then
+    (enter && start >"$out" 2>&1)
     status=$?
   else
-    (enter && ulimit -f "$limit" && exec "$dialsort" </dev/null) 2>&1 | cat >"$out"
+    (enter && start) 2>&1 | cat >"$out"
     status=${PIPESTATUS[0]}
   fi
 }
@@ -135,8 +243,9 @@ run_case() {
   local prep=prepare_${case_name}
   declare -F "$prep" >/dev/null || prep="prepare $case_name"
   echo "case: $case_name"
+  why="the situation cannot be made here"
   if ! $prep 1; then
-    echo "skipped: $case_name: the situation cannot be made here"
+    echo "skipped: $case_name: $why"
     skipped=$((skipped + 1))
     return
   fi
@@ -179,26 +288,32 @@ run_case 1001 9 "Subscript out of range" 0117 'AC.DAT: more than 1000 records'
 run_case two 11 "Division by zero" 01C3 'AC.DAT: 2 records; the sort needs at least 3'
 run_case mark 13 "Type mismatch" 012A \
   'AC.DAT line 2: number "40000%" does not fit its type mark: % takes a whole number from -32768 to 32767'
+run_case point_mark 13 "Type mismatch" 012A \
+  'AC.DAT line 2: number "205.0%" does not fit its type mark: % takes digits alone, without a point or an exponent'
 run_case space 14 "Out of string space" 0117 \
-  'AC.DAT line 3: the text space of 65536 bytes has no room left for this field (the names before it fill it)'
+  'AC.DAT line 3: the text space of 65536 bytes has no room left for this field of 20000 bytes (the 2 names before it hold 40000 bytes)'
+run_case first_name 14 "Out of string space" 0117 \
+  'AC.DAT line 1: the text space of 65536 bytes has no room left for this field of 32766 bytes (there is no name before it; a name is held twice while it is stored)'
 run_case missing 53 "File not found" 00D9 'AC.DAT: no such file in this directory'
-run_case dev_full 57 "Device I/O error" 047D \
-  'ACDATA.A: the device reported an input or output error'
-run_case disk_full 61 "Disk full" 047D 'ACDATA.A: disk full'
+run_case descriptors 53 "File not found" 00D9 \
+  'AC.DAT: too many files are open: the process has no free file descriptor'
+run_case removed 53 "File not found" 00D9 'AC.DAT: the current directory has been removed'
+run_case removed_midway 53 "File not found" 02A1 'ACDATA.A: the current directory has been removed'
+run_case dev_full 57 "Device I/O error" 047D 'ACDATA.A: the device is full'
+run_case size_limit 61 "Disk full" 047D "ACDATA.A: the process's file-size limit is reached"
+run_case disk_full 61 "Disk full" 047D 'ACDATA.A: the file system has no room left'
 run_case end_inside 62 "Input past end of file" 012A 'AC.DAT line 342: the data end inside a record'
-run_case no_entry 67 "Too many files" 02A1 \
-  'ACDATA.A: cannot be created: too many files are open, or the directory has no room for another'
-run_case removed 53 "File not found" 00D9 'AC.DAT: no such file in this directory'
+run_case no_entry 67 "Too many files" 02A1 'ACDATA.A: the file system has no room left'
 run_case socket 68 "Device unavailable" 00D9 \
   'AC.DAT: it is a socket, or a device that is not there'
-run_case busy 70 "Permission denied" 02A1 \
-  'ACDATA.A: the file is in use, or its file system is read-only'
-run_case data_dir 75 "Path/File access error" 00D9 \
-  'AC.DAT: permission to read it was refused, or it is a directory'
-run_case listing_dir 75 "Path/File access error" 02A1 \
-  'ACDATA.A: permission to write it was refused, or it is a directory'
-run_case loop 76 "Path not found" 00D9 \
-  'AC.DAT: its path cannot be followed (a part of it is not a directory, or links loop)'
+run_case busy 70 "Permission denied" 02A1 'ACDATA.A: the file is in use'
+run_case read_only 70 "Permission denied" 02A1 'ACDATA.A: its file system is read-only'
+run_case data_dir 75 "Path/File access error" 00D9 'AC.DAT: it is a directory'
+run_case listing_dir 75 "Path/File access error" 02A1 'ACDATA.A: it is a directory'
+run_case fifo_gone 75 "Path/File access error" 047D 'ACDATA.A: the reader of the pipe has gone'
+run_case loop 76 "Path not found" 00D9 "AC.DAT: its path's symbolic links loop"
+echo "skipped: a full disk quota: no file system with quotas can be set up by a test (its text is held by the unit tests)"
+skipped=$((skipped + 1))
 
 # A normal run: nothing on standard error, and the same bytes either way.
 echo "case: a normal run"
@@ -233,7 +348,7 @@ printf 'Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\nO
   exit "${PIPESTATUS[0]}") 3>&1 | cat >"$work/two.err"
 status=${PIPESTATUS[0]}
 expected="dialsort: AC.DAT line 4: state name \"A Name Of Nineteen.\" is 19 bytes; a listing holds at most 18 (error 5)
-dialsort: ACDATA.A: disk full (error 61)"
+dialsort: ACDATA.A: the process's file-size limit is reached (error 61)"
 if [ "$status" = 61 ] && [ "$(cat "$work/two.err")" = "$expected" ]; then
   passed=$((passed + 1))
 else

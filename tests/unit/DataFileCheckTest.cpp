@@ -64,8 +64,8 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "AC.DAT:2: number \"1E39\" is too large for a single-precision value (error 6)\n"
        "AC.DAT:3: state name \"A Name Longer Than Eighteen\" is 27 bytes; a listing holds at "
        "most 18 (error 5)\n"
-       "AC.DAT:4: number \"1.5%\" does not fit its type mark: % takes a whole number from "
-       "-32768 to 32767 (error 13)\n"
+       "AC.DAT:4: number \"1.5%\" does not fit its type mark: % takes digits alone, without "
+       "a point or an exponent (error 13)\n"
        "AC.DAT:5: number \"&H10000%\" does not fit its type mark: % takes a whole number from "
        "-32768 to 32767 (error 13)\n"
        "AC.DAT:7: the data end inside a record (error 62)\n"
@@ -110,8 +110,8 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
            "AC.DAT:2: state name \"" +
            std::string(40, 'n') +
            "...\" is 20000 bytes; a listing holds at most 18 (error 5)\n"
-           "AC.DAT:3: the text space of 65536 bytes has no room left for this field (the names "
-           "before it fill it) (error 14)\n"
+           "AC.DAT:3: the text space of 65536 bytes has no room left for this field of 20000 "
+           "bytes (the 2 names before it hold 40000 bytes) (error 14)\n"
            "AC.DAT:3: note: the check reads no further\n"
            "AC.DAT: 2 records before the check stopped, 3 problems\n"},
   };

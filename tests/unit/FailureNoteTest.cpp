@@ -129,9 +129,9 @@ TEST(FailureNote, NothingIsNotedWhileEverythingSucceeds) {
   EXPECT_FALSE(loading.channels.FailedFile().Known());
 }
 
-// A failing file operation names its file as the file system sees it,
-// wherever in the operation the failure came from.
-TEST(FailureNote, AFailingFileOperationNamesItsFile) {
+// A failing file operation names its file as the file system sees it, with
+// the cause the system gave, wherever in the operation the failure came from.
+TEST(FailureNote, AFailingFileOperationNamesItsFileAndCause) {
   struct Case {
     const char* what;
     FsOperation operation;
@@ -148,11 +148,13 @@ TEST(FailureNote, AFailingFileOperationNamesItsFile) {
       {"reading", FsOperation::Read, "AC.DAT", 1, 75, "AC.DAT"},
       {"writing", FsOperation::Write, "ACDATa.a", 2, 75, "ACDATA.A"},
       {"closing", FsOperation::Close, "AC.DAT", 1, 75, "AC.DAT"},
+      {"cutting a listing", FsOperation::CutAtCurrentPosition, "ACDATa.a", 2, 75, "ACDATA.A"},
   };
   for (const Case& c : cases) {
     platform::FakeFileSystem fileSystem;
     fileSystem.AddFile("/work/AC.DAT", "Ohio,216\r\n");
     fileSystem.Fail(c.operation, FailureKind::AccessDenied);
+    fileSystem.failureCause = platform::FailureCause::PermissionRefused;
     ChannelSet channels(fileSystem);
     const int error = RaisedNumberOrZero([&] {
       channels.OpenChannel(c.name, 1, -1, c.mode);
@@ -165,9 +167,27 @@ TEST(FailureNote, AFailingFileOperationNamesItsFile) {
     });
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_EQ(channels.FailedFile().Name(), c.named) << c.what;
+    EXPECT_EQ(channels.FailedFile().Cause(), platform::FailureCause::PermissionRefused) << c.what;
     channels.ForgetFailure();
     EXPECT_FALSE(channels.FailedFile().Known()) << c.what;
+    EXPECT_EQ(channels.FailedFile().Cause(), platform::FailureCause::Unknown) << c.what;
   }
+}
+
+// A write that moves fewer bytes than asked is a full medium (61), and the
+// cause of the shortfall goes with it.
+TEST(FailureNote, AShortWriteKeepsItsCause) {
+  platform::FakeFileSystem fileSystem;
+  fileSystem.Shorten(FsOperation::Write, 100);
+  fileSystem.failureCause = platform::FailureCause::FileSizeLimit;
+  ChannelSet channels(fileSystem);
+  const int error = RaisedNumberOrZero([&] {
+    channels.OpenChannel("ACDATa.a", 2, -1, 2);
+    channels.PutBytes(*channels.Find(2), std::string(600, 'x'));
+  });
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(channels.FailedFile().Name(), "ACDATA.A");
+  EXPECT_EQ(channels.FailedFile().Cause(), platform::FailureCause::FileSizeLimit);
 }
 
 }  // namespace

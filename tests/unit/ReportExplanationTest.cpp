@@ -1,25 +1,37 @@
 // The line on standard error for each report the program can make: what
 // went wrong and where, from the failure's number, its call site, what the
-// services noted and the table as the failure left it.
+// services noted (the file, the system's cause, the field) and the table as
+// the failure left it. The texts are the program's own; the README and the
+// manual page show each of them, and the documented lines are the expected
+// ones here, so that neither the documents nor the program can drift.
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CallSites.h"
 #include "app/RecordTable.h"
 #include "app/ReportExplainer.h"
 #include "errors/ExplanationLine.h"
+#include "errors/FileFailureText.h"
+#include "fakes/FakeStandardStreams.h"
 #include "frame/ReportExplanation.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
 namespace {
 
-// The table that the explanations below look at: the real list's two long
-// names among short ones, as loading left it when it had begun a 342nd
-// record (the real list and an empty line after it).
+using platform::FailureCause;
+
+// A record table as loading or the listings left it, with its own string
+// space: the real list's two long names among short ones, as loading left it
+// when it had begun a 342nd record (the real list and an empty line after it).
 class ExplainedTable {
  public:
   ExplainedTable() {
@@ -29,29 +41,48 @@ class ExplainedTable {
     table_->entryCount = 342;
     table_->origin[342] = {342, 6713};
   }
-  RecordTable& Table() { return *table_; }
-
- private:
-  void Set(int row, std::string_view name, RecordOrigin origin) {
+  void Set(int row, std::string_view name, RecordOrigin origin = {}) {
     table_->stateName[row] = Text(space_, name);
     table_->origin[row] = origin;
   }
+  RecordTable& Table() { return *table_; }
+
+ private:
   StringSpace space_;
   std::unique_ptr<RecordTable> table_ = std::make_unique<RecordTable>();
 };
 
-RecordTable* explainedTable = nullptr;
+const RecordTable* explainedTable = nullptr;
 
-std::string LineOf(const ReportedFailure& failure) {
-  return std::string(ExplanationOfReport(failure, [](const ReportedFailure& f, ExplanationLine& l) {
-                       ExplainFrom(f, *explainedTable, l);
-                     }).View());
+// The lines WriteExplanations writes for the failures, the program's
+// explainer reading `table`.
+std::string LinesOf(std::initializer_list<ReportedFailure> failures, const RecordTable& table) {
+  explainedTable = &table;
+  ReportLog log;
+  for (const ReportedFailure& failure : failures) {
+    log.Add(failure);
+  }
+  platform::FakeStandardStreams streams;
+  WriteExplanations(streams, false, log, [](const ReportedFailure& failure) {
+    return ExplainFailure(failure, *explainedTable);
+  });
+  return streams.errorOutput;
 }
 
-ReportedFailure Failure(int number, CallSite site, std::string_view file = {}) {
+std::string LineOf(const ReportedFailure& failure, const RecordTable& table) {
+  std::string line = LinesOf({failure}, table);
+  if (!line.empty() && line.back() == '\n') {
+    line.pop_back();
+  }
+  return line;
+}
+
+ReportedFailure Failure(int number, CallSite site, std::string_view file = {},
+                        FailureCause cause = FailureCause::Unknown) {
   ReportedFailure failure{static_cast<std::uint16_t>(number), site, {}};
   if (!file.empty()) {
     failure.detail.file.Name(file);
+    failure.detail.file.Cause(cause);
   }
   return failure;
 }
@@ -63,135 +94,282 @@ ReportedFailure FieldFailure(int number, CallSite site, std::uint32_t line, std:
   return failure;
 }
 
-TEST(ReportExplanation, EveryReportOfTheProgramHasItsLine) {
+std::string ReadSourceFile(const std::string& path) {
+  std::ifstream file(std::string(DIALSORT_SOURCE_DIR) + "/" + path);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// One documented explanation: the error number it is shown with and its text.
+struct Documented {
+  std::string numbers;
+  std::string text;
+};
+
+// The rows of the README's table that starts with `heading`: the first
+// column, and the first `...` of the second.
+std::vector<Documented> ReadmeTable(std::string_view heading) {
+  std::istringstream readme(ReadSourceFile("README.md"));
+  std::vector<Documented> rows;
+  bool inTable = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (!inTable) {
+      inTable = line == heading;
+      continue;
+    }
+    if (line.empty()) {
+      break;
+    }
+    if (line.starts_with("|---")) {
+      continue;
+    }
+    const std::size_t second = line.find(" | ");
+    const std::size_t open = line.find('`', second);
+    const std::size_t close = line.find('`', open + 1);
+    if (second == std::string::npos || close == std::string::npos) {
+      ADD_FAILURE() << "README row without a text: " << line;
+      continue;
+    }
+    rows.push_back({line.substr(2, second - 2), line.substr(open + 1, close - open - 1)});
+  }
+  return rows;
+}
+
+// The manual page's text as it reads: its escapes for the minus sign, the
+// apostrophe, the double quote and the backslash undone.
+std::string Unescaped(std::string text) {
+  const std::pair<std::string_view, std::string_view> escapes[] = {
+      {"\\-", "-"}, {"\\(aq", "'"}, {"\\(dq", "\""}, {"\\e", "\\"}};
+  for (const auto& [escape, plain] : escapes) {
+    for (std::size_t at = text.find(escape); at != std::string::npos;
+         at = text.find(escape, at + plain.size())) {
+      text.replace(at, escape.size(), plain);
+    }
+  }
+  return text;
+}
+
+// The manual page's list between the comments `.\" NAME: begin` and
+// `.\" NAME: end`: each `.B` tag and the text line after it.
+std::vector<Documented> ManualList(std::string_view name) {
+  std::istringstream page(ReadSourceFile("docs/dialsort.1"));
+  const std::string comment = std::string(".\\\" ").append(name);
+  const std::string begin = comment + ": begin";
+  const std::string end = comment + ": end";
+  std::vector<Documented> rows;
+  bool inList = false;
+  std::string tag;
+  for (std::string line; std::getline(page, line);) {
+    if (!inList) {
+      inList = line.starts_with(begin);
+      continue;
+    }
+    if (line.starts_with(end)) {
+      break;
+    }
+    if (line.starts_with(".B ")) {
+      tag = line.substr(3);
+      std::erase(tag, '"');
+    } else if (!line.starts_with(".")) {
+      rows.push_back({tag, Unescaped(line)});
+    }
+  }
+  return rows;
+}
+
+// A failure and the table it is explained against.
+struct Case {
+  ReportedFailure failure;
+  std::function<void(ExplainedTable&)> setUp = [](ExplainedTable&) {};
+};
+
+// The failures that the documents' explanations of the data and the run
+// come from, in their order.
+std::vector<Case> DocumentedCases() {
+  const auto loadingRow = [](int row) {
+    return [row](ExplainedTable& table) { table.Table().entryCount = static_cast<float>(row); };
+  };
+  return {
+      {Failure(5, call_site::kNameLineEntries[1].fillName)},
+      {FieldFailure(5, call_site::kReadStateName, 1, std::string(48, 'x'), 32766),
+       loadingRow(1)},
+      {FieldFailure(6, call_site::kReadAreaCode, 2, "1E39")},
+      {Failure(7, call_site::kShowLine)},
+      {Failure(9, call_site::kReadStateName)},
+      {Failure(11, call_site::kGapDivision), loadingRow(1)},
+      {FieldFailure(13, call_site::kReadAreaCode, 2, "205.0%")},
+      {FieldFailure(13, call_site::kReadAreaCode, 2, "40000%")},
+      {FieldFailure(13, call_site::kReadAreaCode, 2, "&H80000000&")},
+      // The first name alone, held twice while it is stored.
+      {FieldFailure(14, call_site::kReadStateName, 1, std::string(48, 'n'), 32766),
+       loadingRow(1)},
+      {FieldFailure(14, call_site::kReadStateName, 3, std::string(48, 'n'), 20000),
+       [](ExplainedTable& table) {
+         table.Set(1, std::string(20000, 'a'));
+         table.Set(2, std::string(20000, 'b'));
+         table.Table().entryCount = 3;
+       }},
+      {Failure(14, call_site::kCodeLineEntries[2].joinName)},
+      {Failure(62, call_site::kReadAreaCode)},
+  };
+}
+
+std::string DocumentedLine(const Documented& row) {
+  return "dialsort: " + row.text + " (error " + row.numbers + ")";
+}
+
+TEST(ReportExplanation, EachDocumentedExplanationIsWhatItsFailureGives) {
+  const std::vector<Case> cases = DocumentedCases();
+  for (const auto& documents :
+       {ReadmeTable("| error | explanation |"), ManualList("The explanations of the data")}) {
+    ASSERT_EQ(documents.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      ExplainedTable table;
+      cases[i].setUp(table);
+      EXPECT_EQ(LineOf(cases[i].failure, table.Table()), DocumentedLine(documents[i]));
+    }
+  }
+}
+
+// Whether some use of a file and some cause give `text` with `number`.
+bool GivenWith(ErrorNumber number, std::string_view text) {
+  for (const FileUse use : {FileUse::Reading, FileUse::Writing}) {
+    for (int cause = 0; cause <= static_cast<int>(FailureCause::WrongMedium); ++cause) {
+      if (FileFailureText(number, use, static_cast<FailureCause>(cause)) == text) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Every text the program has for a failure of a file, whatever the number,
+// the use and the cause, is documented, and nothing else is.
+TEST(ReportExplanation, TheDocumentsShowEveryTextForAFailureOfAFile) {
+  std::set<std::string> texts;
+  for (int number = 1; number <= 255; ++number) {
+    for (const FileUse use : {FileUse::Reading, FileUse::Writing}) {
+      for (int cause = 0; cause <= static_cast<int>(FailureCause::WrongMedium); ++cause) {
+        const std::string_view text = FileFailureText(static_cast<ErrorNumber>(number), use,
+                                                      static_cast<FailureCause>(cause));
+        if (!text.empty()) {
+          texts.emplace(text);
+        }
+      }
+    }
+  }
+  for (const auto& documents :
+       {ReadmeTable("| error | after `FILE: ` |"), ManualList("The explanations of files")}) {
+    std::set<std::string> documented;
+    for (const Documented& row : documents) {
+      documented.insert(row.text);
+    }
+    EXPECT_EQ(documented, texts);
+    EXPECT_EQ(documented.size(), documents.size()) << "a text is documented twice";
+    // Each text comes with the numbers it is shown with.
+    for (const Documented& row : documents) {
+      std::istringstream numbers(row.numbers);
+      for (std::string number; std::getline(numbers, number, ',');) {
+        EXPECT_TRUE(GivenWith(static_cast<ErrorNumber>(std::stoi(number)), row.text))
+            << row.numbers << ": " << row.text;
+      }
+    }
+  }
+}
+
+// The system's cause says what happened where it knows more than the number
+// (a short write because of the file-size limit is still 61); otherwise the
+// number's words for the file's use stand.
+TEST(ReportExplanation, AFileFailureIsToldByItsCause) {
   ExplainedTable table;
-  explainedTable = &table.Table();
-  const auto fill = call_site::kNameLineEntries[1].fillName;
-  struct Case {
+  const struct {
     ReportedFailure failure;
     std::string line;
-  };
-  const Case cases[] = {
-      {Failure(5, fill),
-       R"(dialsort: AC.DAT line 2: state name "District Of Columbia" is 20 bytes; a listing holds at most 18 (error 5))"},
-      {FieldFailure(5, call_site::kReadStateName, 3, std::string(48, 'x'), 32766),
-       "dialsort: AC.DAT line 3: a field longer than 32766 bytes is too long for a text (error "
-       "5)"},
-      {FieldFailure(6, call_site::kReadAreaCode, 12, "1E39"),
-       R"(dialsort: AC.DAT line 12: number "1E39" is too large for a single-precision value (error 6))"},
-      {Failure(7, call_site::kOpenListing, "/work/ACDATA.A"),
-       "dialsort: ACDATA.A: no memory left for the file's buffer (error 7)"},
-      {Failure(7, call_site::kShowLine), "dialsort: no memory left (error 7)"},
-      {Failure(9, call_site::kReadStateName), "dialsort: AC.DAT: more than 1000 records (error 9)"},
-      {FieldFailure(13, call_site::kReadAreaCode, 7, "  1.5% "),
-       R"(dialsort: AC.DAT line 7: number "  1.5% " does not fit its type mark: % takes a whole number from -32768 to 32767 (error 13))"},
-      {FieldFailure(13, call_site::kReadAreaCode, 8, "&HFFFFFFFF&"),
-       R"(dialsort: AC.DAT line 8: number "&HFFFFFFFF&" does not fit its type mark: & takes a whole number from -2147483648 to 2147483647 (error 13))"},
-      {FieldFailure(14, call_site::kReadStateName, 4, "x", 30000),
-       "dialsort: AC.DAT line 4: the text space of 65536 bytes has no room left for this field "
-       "(the names before it fill it) (error 14)"},
-      {Failure(14, call_site::kCodeLineEntries[2].joinName),
-       "dialsort: ACDATA.N: the text space of 65536 bytes has no room left for a listing line "
-       "(the names fill it) (error 14)"},
-      {Failure(24, call_site::kWriteLine, "/work/ACDATA.A"),
-       "dialsort: ACDATA.A: the device did not answer in time (error 24)"},
-      {Failure(25, call_site::kWriteLine, "/work/ACDATA.A"),
-       "dialsort: ACDATA.A: the device reported a write fault (error 25)"},
-      {Failure(27, call_site::kWriteLine, "/work/ACDATA.A"),
-       "dialsort: ACDATA.A: the device is out of paper (error 27)"},
-      {Failure(53, call_site::kOpenDataFile, "AC.DAT"),
-       "dialsort: AC.DAT: no such file in this directory (error 53)"},
-      {Failure(53, call_site::kOpenListing, "ACDATa.n"),
-       "dialsort: ACDATA.N: the file vanished while it was being created (error 53)"},
-      {Failure(57, call_site::kTestDataEnd, "/work/AC.DAT"),
-       "dialsort: AC.DAT: the device reported an input or output error (error 57)"},
-      {Failure(61, call_site::kWriteLine, "/work/ACDATA.A"),
-       "dialsort: ACDATA.A: disk full (error 61)"},
-      {Failure(62, call_site::kReadAreaCode),
-       "dialsort: AC.DAT line 342: the data end inside a record (error 62)"},
-      {FieldFailure(62, call_site::kReadStateName, 5, ""),
-       "dialsort: AC.DAT line 5: the data end inside a record (error 62)"},
-      {Failure(64, call_site::kOpenDataFile, "AC.DAT"),
-       "dialsort: AC.DAT: not a valid file name (error 64)"},
-      {Failure(67, call_site::kOpenListing, "ACDATa.a"),
-       "dialsort: ACDATA.A: cannot be created: too many files are open, or the directory has "
-       "no room for another (error 67)"},
-      {Failure(68, call_site::kOpenDataFile, "AC.DAT"),
-       "dialsort: AC.DAT: it is a socket, or a device that is not there (error 68)"},
-      {Failure(70, call_site::kOpenListing, "ACDATa.a"),
-       "dialsort: ACDATA.A: the file is in use, or its file system is read-only (error 70)"},
-      {Failure(71, call_site::kTestDataEnd, "/work/AC.DAT"),
-       "dialsort: AC.DAT: the device holds no medium (error 71)"},
-      {Failure(72, call_site::kTestDataEnd, "/work/AC.DAT"),
-       "dialsort: AC.DAT: the medium is of the wrong type (error 72)"},
-      {Failure(75, call_site::kTestDataEnd, "/work/AC.DAT"),
-       "dialsort: AC.DAT: permission to read it was refused, or it is a directory (error 75)"},
+  } cases[] = {
+      {Failure(61, call_site::kWriteLine, "/work/ACDATA.A", FailureCause::FileSizeLimit),
+       "dialsort: ACDATA.A: the process's file-size limit is reached (error 61)"},
+      {Failure(53, call_site::kOpenDataFile, "AC.DAT", FailureCause::ProcessFileLimit),
+       "dialsort: AC.DAT: too many files are open: the process has no free file descriptor "
+       "(error 53)"},
+      // A full character device is not a full file system.
+      {Failure(57, call_site::kWriteLine, "ACDATA.A", FailureCause::NoSpace),
+       "dialsort: ACDATA.A: the device is full (error 57)"},
       {Failure(75, call_site::kOpenListing, "ACDATa.a"),
-       "dialsort: ACDATA.A: permission to write it was refused, or it is a directory (error "
-       "75)"},
-      {Failure(76, call_site::kOpenDataFile, "AC.DAT"),
-       "dialsort: AC.DAT: its path cannot be followed (a part of it is not a directory, or "
-       "links loop) (error 76)"},
+       "dialsort: ACDATA.A: permission to write it was refused, or it is a directory (error 75)"},
       // A read that fails inside a field concerns the file, not the field.
       {[] {
          ReportedFailure failure = FieldFailure(75, call_site::kReadStateName, 9, "Ohi");
          failure.detail.file.Name("/work/AC.DAT");
+         failure.detail.file.Cause(FailureCause::IsDirectory);
          return failure;
        }(),
-       "dialsort: AC.DAT: permission to read it was refused, or it is a directory (error 75)"},
+       "dialsort: AC.DAT: it is a directory (error 75)"},
       // Numbers that no call of the program raises keep the report's text.
       {Failure(52, call_site::kSelectListing), "dialsort: Bad file name or number (error 52)"},
       {Failure(0x9000, call_site::kShowLine), "dialsort: String space corrupt"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(LineOf(c.failure), c.line);
+  for (const auto& c : cases) {
+    EXPECT_EQ(LineOf(c.failure, table.Table()), c.line);
   }
 }
 
 TEST(ReportExplanation, TheSortNamesTheCountOfRecords) {
   ExplainedTable table;
-  explainedTable = &table.Table();
   for (const auto& [entryCount, words] :
        {std::pair{1.0f, "2 records"}, std::pair{0.0f, "1 record"}, std::pair{-1.0f, "0 records"}}) {
     table.Table().entryCount = entryCount;
-    EXPECT_EQ(LineOf(Failure(11, call_site::kGapDivision)),
+    EXPECT_EQ(LineOf(Failure(11, call_site::kGapDivision), table.Table()),
               std::string("dialsort: AC.DAT: ") + words + "; the sort needs at least 3 (error 11)");
+  }
+}
+
+// The type mark holds a decimal number to how it is written before its
+// value: digits alone, then the mark's range. Blanks before the number and
+// after the mark do not change the rule.
+TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
+  ExplainedTable table;
+  const std::string digitsAlone = "takes digits alone, without a point or an exponent";
+  const std::string shortRange = "takes a whole number from -32768 to 32767";
+  for (const auto& [field, rule] :
+       {std::pair{"  1.5% ", "% " + digitsAlone}, std::pair{"2E2%", "% " + digitsAlone},
+        std::pair{"7.&", "& " + digitsAlone}, std::pair{"-32769%", "% " + shortRange},
+        std::pair{"&H10000%", "% " + shortRange}}) {
+    EXPECT_EQ(LineOf(FieldFailure(13, call_site::kReadAreaCode, 7, field), table.Table()),
+              std::string("dialsort: AC.DAT line 7: number \"").append(field) +
+                  "\" does not fit its type mark: " + rule + " (error 13)");
   }
 }
 
 // A 5 in a listing is the first row, in table order, with a name over 18
 // bytes; names are quoted with their odd bytes shown as escapes.
 TEST(ReportExplanation, ALongNameIsTheFirstLongRowInTableOrder) {
-  StringSpace space;
-  auto table = std::make_unique<RecordTable>();
-  table->stateName[1] = Text(space, "Eighteen Bytes Ohi");
-  table->stateName[2] = Text(space, "Nineteen \x1b[31m\"\\\xe9 B");
-  table->origin[2] = {7, 99};
-  table->stateName[3] = Text(space, "A Name Of Twenty-One");
-  table->entryCount = 3;
-  explainedTable = table.get();
+  ExplainedTable table;
+  table.Set(1, "Eighteen Bytes Ohi");
+  table.Set(2, "Nineteen \x1b[31m\"\\\xe9 B", {7, 99});
+  table.Set(3, "A Name Of Twenty-One");
+  table.Table().entryCount = 3;
   EXPECT_EQ(
-      LineOf(Failure(5, call_site::kCodeLineEntries[0].fillName)),
+      LineOf(Failure(5, call_site::kCodeLineEntries[0].fillName), table.Table()),
       R"(dialsort: AC.DAT line 7: state name "Nineteen \x1B[31m\"\\\xE9 B" is 19 bytes; a listing holds at most 18 (error 5))");
 }
 
 // The longest name line there can be (40 shown bytes, each an escape) keeps
 // its whole explanation and its error number.
 TEST(ReportExplanation, TheLongestNameLineIsWhole) {
-  StringSpace space;
-  auto table = std::make_unique<RecordTable>();
-  table->stateName[1] = Text(space, std::string(32766, '\x01'));
-  table->origin[1] = {4294967295u, 0};
-  table->entryCount = 3;
-  explainedTable = table.get();
-  const std::string line = LineOf(Failure(5, call_site::kNameLineEntries[0].fillName));
+  ExplainedTable table;
+  table.Set(1, std::string(32766, '\x01'), {4294967295u, 0});
+  table.Table().entryCount = 3;
+  const std::string line =
+      LineOf(Failure(5, call_site::kNameLineEntries[0].fillName), table.Table());
   EXPECT_TRUE(line.ends_with("...\" is 32766 bytes; a listing holds at most 18 (error 5)")) << line;
 }
 
 TEST(ExplanationLine, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
   ExplanationLine quoted;
   quoted.Quoted(std::string(60, 'a'), 32766);
-  EXPECT_EQ(quoted.View(), "\"" + std::string(ExplanationLine::kShownBytes, 'a') + "...\"");
+  EXPECT_EQ(quoted.View(),
+            std::string("\"").append(ExplanationLine::kShownBytes, 'a').append("...\""));
 
   ExplanationLine full;
   for (int i = 0; i < 100; ++i) {

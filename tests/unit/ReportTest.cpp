@@ -58,14 +58,5 @@ TEST(Report, ThePauseWritesItsPromptAndWaitsForOneKey) {
   EXPECT_EQ(streams.keyWaits, 1u);
 }
 
-TEST(Report, TheLineForALostStandardOutputNamesTheError) {
-  EXPECT_EQ(FormatOutputLost(ErrorNumber::DiskFull).View(),
-            "dialsort: standard output could not be written: Disk full (error 61)\n");
-  EXPECT_EQ(FormatOutputLost(ErrorNumber::DeviceIoError).View(),
-            "dialsort: standard output could not be written: Device I/O error (error 57)\n");
-  EXPECT_EQ(FormatOutputLost(ErrorNumber::PathFileAccessError).View(),
-            "dialsort: standard output could not be written: Path/File access error (error 75)\n");
-}
-
 }  // namespace
 }  // namespace dialsort

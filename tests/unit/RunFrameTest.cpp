@@ -128,7 +128,8 @@ TEST(RunFrame, ListingFileKeepsWhatWasWrittenBeforeAFailure) {
 
 // Lines lost on standard output (a full disk or device behind it) leave the
 // run as it is, both listings whole, but end it with the status the same
-// failure on a listing gives, and one line on standard error says so.
+// failure on a listing gives, and one line on standard error says so, with
+// the system's cause where it gave one.
 TEST(RunFrame, LostStandardOutputEndsWithTheStatusOfTheSameFailureOnAListing) {
   struct Case {
     platform::OutputFailure failure;
@@ -140,6 +141,13 @@ TEST(RunFrame, LostStandardOutputEndsWithTheStatusOfTheSameFailureOnAListing) {
       {{FailureKind::MediumFull, false}, 57, "Device I/O error (error 57)"},
       {{FailureKind::DeviceFailure, true}, 57, "Device I/O error (error 57)"},
       {{FailureKind::Other, false}, 75, "Path/File access error (error 75)"},
+      // The system's cause, where it says more than the number.
+      {{FailureKind::MediumFull, true, platform::FailureCause::FileSizeLimit},
+       61,
+       "the process's file-size limit is reached (error 61)"},
+      {{FailureKind::MediumFull, false, platform::FailureCause::NoSpace},
+       57,
+       "the device is full (error 57)"},
   };
   for (const Case& c : cases) {
     InProcessRun run(kWorkedRun);
