@@ -422,7 +422,6 @@ void ChannelSet::RaiseFor(ErrorNumber number, platform::FailureCause cause) {
   Raise(number);
 }
 
-
 void ChannelSet::Remove(const FileChannel& channel) {
   std::erase_if(channels_, [&](const auto& open) { return open.get() == &channel; });
 }

@@ -107,6 +107,52 @@ FailureKind FailureFromLastError(unsigned long errorCode, LastErrorContext conte
   return FailureKind::Other;
 }
 
+FailureCause CauseFromLastError(unsigned long errorCode) {
+  switch (errorCode) {
+    case ERROR_FILE_NOT_FOUND:
+      return FailureCause::NoSuchFile;
+    case ERROR_ACCESS_DENIED:
+      return FailureCause::PermissionRefused;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return FailureCause::FileBusy;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FailureCause::ProcessFileLimit;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return FailureCause::NoSpace;
+    case kDiskQuotaExceeded:
+      return FailureCause::QuotaExceeded;
+    case ERROR_FILE_TOO_LARGE:
+      return FailureCause::FileSizeLimit;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return FailureCause::BrokenPipe;
+    case ERROR_WRITE_PROTECT:
+      return FailureCause::ReadOnlyFileSystem;
+    case ERROR_NOT_READY:
+    case ERROR_NO_MEDIA_IN_DRIVE:
+      return FailureCause::NoMedium;
+    case ERROR_WRONG_DISK:
+    case ERROR_UNRECOGNIZED_MEDIA:
+      return FailureCause::WrongMedium;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return FailureCause::NameTooLong;
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return FailureCause::LinkLoop;
+    case ERROR_CRC:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+      return FailureCause::InputOutputError;
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_UNIT:
+      return FailureCause::NoDevice;
+    default:
+      return FailureCause::Unknown;
+  }
+}
+
 bool MeansMediumFull(unsigned long errorCode) {
   return errorCode == ERROR_DISK_FULL || errorCode == ERROR_HANDLE_DISK_FULL ||
          errorCode == kDiskQuotaExceeded || errorCode == ERROR_FILE_TOO_LARGE;

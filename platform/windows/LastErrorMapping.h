@@ -14,6 +14,10 @@ enum class LastErrorContext : std::uint8_t { Open, Create, Transfer, Close, Othe
 // The codes below 90 are the ones DOS gave the same failures.
 FailureKind FailureFromLastError(unsigned long errorCode, LastErrorContext context);
 
+// What the code says happened, for the explanation of a failure; Unknown
+// where it says no more than the failure kind does.
+FailureCause CauseFromLastError(unsigned long errorCode);
+
 // Whether a write that stopped with this code merely found the medium (or
 // the user's quota, or the largest size a file may have) full: it then
 // counts as a write of fewer bytes than asked, not as a failure.

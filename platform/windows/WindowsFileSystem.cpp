@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "platform/windows/LastErrorMapping.h"
-#include "platform/windows/Win32Handle.h"
 #include "platform/windows/WidePath.h"
+#include "platform/windows/Win32Handle.h"
 
 namespace dialsort::platform {
 
@@ -15,7 +15,8 @@ namespace {
 
 template <typename T>
 OsResult<T> FailedWithLastError(LastErrorContext context) {
-  return OsResult<T>::Failed(FailureFromLastError(GetLastError(), context));
+  const DWORD error = GetLastError();
+  return OsResult<T>::Failed(FailureFromLastError(error, context), CauseFromLastError(error));
 }
 
 // Others may read, write, rename and delete the file while it is open.
@@ -32,7 +33,13 @@ OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD dispositi
   const HANDLE handle = CreateFileW(wide.data(), access, kShareWithOthers, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return FailedWithLastError<FileHandle>(context);
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(wide.data());
+    const bool directory = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return OsResult<FileHandle>::Failed(
+        FailureFromLastError(error, context),
+        directory ? FailureCause::IsDirectory : CauseFromLastError(error));
   }
   return {ToFileHandle(handle)};
 }
@@ -71,7 +78,8 @@ OsResult<std::size_t> WindowsFileSystem::Read(FileHandle handle, std::span<std::
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
       return {0};
     }
-    return OsResult<std::size_t>::Failed(FailureFromLastError(error, LastErrorContext::Transfer));
+    return OsResult<std::size_t>::Failed(FailureFromLastError(error, LastErrorContext::Transfer),
+                                         CauseFromLastError(error));
   }
   return {count};
 }
@@ -80,10 +88,13 @@ OsResult<std::size_t> WindowsFileSystem::Write(FileHandle handle,
                                                std::span<const std::uint8_t> bytes) {
   // A medium that fills up shows as fewer bytes written than asked.
   const WriteOutcome outcome = WriteAll(ToWin32Handle(handle), bytes);
-  if (!outcome.Complete() && !MeansMediumFull(outcome.error)) {
-    return {outcome.written, FailureFromLastError(outcome.error, LastErrorContext::Transfer)};
+  if (outcome.Complete()) {
+    return {outcome.written};
   }
-  return {outcome.written};
+  const FailureKind failure = MeansMediumFull(outcome.error)
+                                  ? FailureKind::None
+                                  : FailureFromLastError(outcome.error, LastErrorContext::Transfer);
+  return {outcome.written, failure, CauseFromLastError(outcome.error)};
 }
 
 OsResult<Unit> WindowsFileSystem::CutAtCurrentPosition(FileHandle handle) {
@@ -144,7 +155,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
     }
     prospect.kind = WriteProspect::Kind::Other;
     prospect.failure = FailureFromLastError(error, LastErrorContext::Create);
-    prospect.cause = error == ERROR_PATH_NOT_FOUND ? WriteProspect::Cause::NoSuchDirectory
+    prospect.cause = error == ERROR_PATH_NOT_FOUND  ? WriteProspect::Cause::NoSuchDirectory
                      : error == ERROR_ACCESS_DENIED ? WriteProspect::Cause::NoPermission
                                                     : WriteProspect::Cause::Other;
     return {prospect};
@@ -156,7 +167,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
     prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
   } else {
     prospect.kind = (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? WriteProspect::Kind::CharacterDevice
-                                                               : WriteProspect::Kind::RegularFile;
+                                                              : WriteProspect::Kind::RegularFile;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
       prospect.cause = WriteProspect::Cause::NoPermission;

@@ -74,7 +74,7 @@ void WindowsStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
   firstOutputFailure_ = {MeansMediumFull(outcome.error)
                              ? FailureKind::MediumFull
                              : FailureFromLastError(outcome.error, LastErrorContext::Transfer),
-                         !characterDevice};
+                         !characterDevice, CauseFromLastError(outcome.error)};
 }
 
 void WindowsStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {

@@ -29,9 +29,9 @@ DirectoryChange EnterDirectory(const std::string& path) {
   }
   // The system's own words for the reason, without their line end.
   std::array<char, 256> words{};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                                words.data(), static_cast<DWORD>(words.size()), nullptr);
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), words.data(),
+                                static_cast<DWORD>(words.size()), nullptr);
   while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n' ||
                         words[length - 1] == ' ' || words[length - 1] == '.')) {
     --length;

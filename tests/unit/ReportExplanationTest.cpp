@@ -192,8 +192,7 @@ std::vector<Case> DocumentedCases() {
   };
   return {
       {Failure(5, call_site::kNameLineEntries[1].fillName)},
-      {FieldFailure(5, call_site::kReadStateName, 1, std::string(48, 'x'), 32766),
-       loadingRow(1)},
+      {FieldFailure(5, call_site::kReadStateName, 1, std::string(48, 'x'), 32766), loadingRow(1)},
       {FieldFailure(6, call_site::kReadAreaCode, 2, "1E39")},
       {Failure(7, call_site::kShowLine)},
       {Failure(9, call_site::kReadStateName)},
@@ -202,8 +201,7 @@ std::vector<Case> DocumentedCases() {
       {FieldFailure(13, call_site::kReadAreaCode, 2, "40000%")},
       {FieldFailure(13, call_site::kReadAreaCode, 2, "&H80000000&")},
       // The first name alone, held twice while it is stored.
-      {FieldFailure(14, call_site::kReadStateName, 1, std::string(48, 'n'), 32766),
-       loadingRow(1)},
+      {FieldFailure(14, call_site::kReadStateName, 1, std::string(48, 'n'), 32766), loadingRow(1)},
       {FieldFailure(14, call_site::kReadStateName, 3, std::string(48, 'n'), 20000),
        [](ExplainedTable& table) {
          table.Set(1, std::string(20000, 'a'));
