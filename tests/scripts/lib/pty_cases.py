@@ -18,7 +18,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, mode_differences, render  # noqa: E402
+from ptyjob import PtyJob, Tally, mode_differences, render  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 FIXTURES = os.path.abspath(sys.argv[2])
@@ -29,19 +29,8 @@ NOT_FOUND = "File not found in module DIALSORT"
 # Long enough for a run that is meant to end; a hung run is killed then.
 RUN_LIMIT = 10
 
-passed = 0
-failed = 0
-
-
-def check(condition, what):
-    global passed, failed
-    if condition:
-        passed += 1
-        print("ok: " + what)
-    else:
-        failed += 1
-        print("FAIL: " + what)
-    return condition
+tally = Tally()
+check = tally.check
 
 
 def workdir(data=None, fifo=False):
@@ -919,5 +908,4 @@ def default_colours():
 
 for function in CASES:
     function()
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+tally.finish()

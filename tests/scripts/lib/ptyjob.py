@@ -23,6 +23,7 @@ import resource
 import select
 import signal
 import struct
+import sys
 import termios
 import time
 
@@ -346,22 +347,61 @@ class PtyJob:
         os.close(self.slave)
 
 
+def emulator_screen(columns, rows):
+    """A screen of pyte, the terminal emulator, of the size; None when pyte
+    is not installed. pyte 0.8 keeps the old scrolling region when a region
+    is set without parameters, which every terminal takes as the whole
+    screen: this screen takes it so too."""
+    try:
+        import pyte
+    except ImportError:
+        return None
+
+    class Screen(pyte.Screen):
+        def set_margins(self, top=None, bottom=None, *args, **kwargs):
+            if not top and not bottom:
+                self.margins = None
+                return
+            super().set_margins(top, bottom, *args, **kwargs)
+
+    return Screen(columns, rows)
+
+
+class Tally:
+    """The checks of a test script: a line for each, and at the end the
+    closing line "N passed, N failed" and the exit status."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, condition, what):
+        if condition:
+            self.passed += 1
+            print("ok: " + what)
+        else:
+            self.failed += 1
+            print("FAIL: " + what)
+        return condition
+
+    def finish(self):
+        print("%d passed, %d failed" % (self.passed, self.failed))
+        sys.exit(1 if self.failed else 0)
+
+
 def render(data, columns, rows, resizes=()):
     """The screen that a terminal emulator (pyte) shows after the bytes: its
     rows, the cursor (row, column, 1-based) and whether the cursor is shown.
     `resizes` lists (offset, columns, rows): the terminal's size changes once
     the bytes up to the offset are shown. None when pyte is not installed."""
-    try:
-        import pyte
-    except ImportError:
+    screen = emulator_screen(columns, rows)
+    if screen is None:
         return None
-    screen = pyte.Screen(columns, rows)
+    import pyte
     stream = pyte.ByteStream(screen)
 
     def feed(part):
-        # pyte 0.8 ignores the region reset without parameters (the whole
-        # screen, as terminals take it): it is given the rows outright.
-        stream.feed(bytes(part).replace(b"\x1b[r", b"\x1b[1;%dr" % screen.lines))
+        stream.feed(bytes(part))
 
     at = 0
     for offset, new_columns, new_rows in resizes:

@@ -23,7 +23,7 @@ import xml.etree.ElementTree as ElementTree
 import pyte
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, mode_differences  # noqa: E402
+from ptyjob import PtyJob, Tally, emulator_screen, mode_differences  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 DIALSORT_EXE = os.path.abspath(sys.argv[2])
@@ -41,31 +41,8 @@ RUN_LIMIT = 60
 # hands it to the shell: its low byte.
 ENDED_BY_CTRL_C = 0x3A
 
-passed = 0
-failed = 0
-
-
-def check(condition, what):
-    global passed, failed
-    if condition:
-        passed += 1
-        print("ok: " + what)
-    else:
-        failed += 1
-        print("FAIL: " + what)
-    return condition
-
-
-class Screen(pyte.Screen):
-    """pyte's screen, except that a scrolling region set without parameters
-    is the whole screen again, as on every terminal (pyte keeps the old
-    region)."""
-
-    def set_margins(self, top=None, bottom=None):
-        if not top and not bottom:
-            self.margins = None
-            return
-        super().set_margins(top, bottom)
+tally = Tally()
+check = tally.check
 
 
 class Run:
@@ -93,7 +70,7 @@ class Run:
             argv = [shutil.which(WINE) or WINE, DIALSORT_EXE]
         else:
             argv = [DIALSORT]
-        self._screen = Screen(columns, rows)
+        self._screen = emulator_screen(columns, rows)
         self._stream = pyte.ByteStream(self._screen)
         self._fed = 0
         self.job = PtyJob(argv, cwd=self.work, columns=columns, rows=rows, env=env)
@@ -300,5 +277,4 @@ def console_unit_tests():
 for function in CASES:
     if not ONLY or function.__name__ in ONLY:
         function()
-print("%d passed, %d failed" % (passed, failed))
-sys.exit(1 if failed else 0)
+tally.finish()
