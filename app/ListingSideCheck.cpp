@@ -13,7 +13,7 @@ using platform::WriteProspect;
 
 // Why the open of a listing would fail, in the user's terms.
 std::string_view WhyNotWritable(const WriteProspect& prospect) {
-  using Cause = WriteProspect::Cause;
+  using platform::FailureCause;
   if (prospect.kind == WriteProspect::Kind::Directory) {
     return "it is a directory, so a run cannot write the listing there";
   }
@@ -21,22 +21,23 @@ std::string_view WhyNotWritable(const WriteProspect& prospect) {
     return "it is a socket, which a run cannot open as a file";
   }
   switch (prospect.cause) {
-    case Cause::NoPermission:
+    case FailureCause::PermissionRefused:
       return prospect.creating
                  ? "it does not exist, and permission to create it in its directory is refused"
                  : "permission to write it is refused";
-    case Cause::ReadOnlyFileSystem:
+    case FailureCause::ReadOnlyFileSystem:
       return prospect.creating
                  ? "it does not exist, and its directory is on a read-only file system"
                  : "it is on a read-only file system";
-    case Cause::NoRoomForAFile:
+    case FailureCause::NoSpace:
       return "it does not exist, and its file system has no room for another file";
-    case Cause::NoSuchDirectory:
+    case FailureCause::NoSuchFile:
       return "it is a link into a directory that does not exist";
-    case Cause::PathCannotBeFollowed:
+    case FailureCause::NotADirectory:
+    case FailureCause::LinkLoop:
+    case FailureCause::NameTooLong:
       return "its path cannot be followed (links loop, or a part of it is not a directory)";
-    case Cause::None:
-    case Cause::Other:
+    default:
       break;
   }
   return "a run cannot open it for writing";

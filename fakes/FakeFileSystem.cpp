@@ -370,19 +370,18 @@ OsResult<WriteProspect> FakeFileSystem::ProbeForWriting(const std::string& named
                                                          : Kind::CharacterDevice;
     if (node.type == Node::Type::Directory || !node.writable) {
       prospect.failure = FailureKind::AccessDenied;
-      prospect.cause =
-          node.writable ? WriteProspect::Cause::None : WriteProspect::Cause::NoPermission;
+      prospect.cause = node.writable ? FailureCause::Unknown : FailureCause::PermissionRefused;
     }
     return {prospect};
   }
   const auto parent = nodes_.find(ParentOf(path));
   if (parent == nodes_.end() || parent->second.type != Node::Type::Directory) {
     prospect.failure = FailureKind::PathNotFound;
-    prospect.cause = WriteProspect::Cause::PathCannotBeFollowed;
+    prospect.cause = FailureCause::NotADirectory;
   } else if (!parent->second.writable) {
     prospect.failure = FailureKind::AccessDenied;
     prospect.creating = true;
-    prospect.cause = WriteProspect::Cause::NoPermission;
+    prospect.cause = FailureCause::PermissionRefused;
   }
   return {prospect};
 }

@@ -28,23 +28,16 @@ struct WriteProspect {
     Socket,
     Other,
   };
-  // Why the open would fail, beside what the kind says.
-  enum class Cause : std::uint8_t {
-    None,
-    NoPermission,          // to write the file, or to create one in its directory
-    ReadOnlyFileSystem,    // the file, or the directory a new one goes in
-    NoRoomForAFile,        // the file system has no free entry for a new file
-    NoSuchDirectory,       // a link that points into a directory that is not there
-    PathCannotBeFollowed,  // links loop, or a part of the path is not a directory
-    Other,
-  };
-
   Kind kind = Kind::Missing;
   // None when the open would succeed; otherwise the failure the open of
   // the file would report, or, with `creating`, its creation.
   FailureKind failure = FailureKind::None;
   bool creating = false;
-  Cause cause = Cause::None;
+  // Why the open would fail, beside what the kind says: the permission to
+  // write the file or to create one in its directory, a read-only file
+  // system, no room for another file, a link into a directory that is not
+  // there (NoSuchFile), a path that cannot be followed.
+  FailureCause cause = FailureCause::Unknown;
 };
 
 // The file services the channels rest on: exactly what opening, reading,

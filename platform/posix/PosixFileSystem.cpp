@@ -53,32 +53,13 @@ WriteProspect::Kind KindOf(mode_t mode) {
   return S_ISSOCK(mode) ? Kind::Socket : Kind::Other;
 }
 
-WriteProspect::Cause CauseOf(int errorNumber) {
-  using Cause = WriteProspect::Cause;
-  switch (errorNumber) {
-    case EACCES:
-    case EPERM:
-      return Cause::NoPermission;
-    case EROFS:
-      return Cause::ReadOnlyFileSystem;
-    case ENOENT:
-      return Cause::NoSuchDirectory;
-    case ELOOP:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return Cause::PathCannotBeFollowed;
-    default:
-      return Cause::Other;
-  }
-}
-
 // The open of an existing file, or the creation of a missing one, would fail
 // with this error number.
 void WouldFail(WriteProspect& prospect, int errorNumber, bool creating) {
   prospect.failure =
       FailureFromErrno(errorNumber, creating ? ErrnoContext::Create : ErrnoContext::Open);
   prospect.creating = creating;
-  prospect.cause = CauseOf(errorNumber);
+  prospect.cause = CauseFromErrno(errorNumber);
 }
 
 // The directory part of a path: "." for a plain name.
@@ -260,10 +241,10 @@ OsResult<WriteProspect> PosixFileSystem::ProbeForWriting(const std::string& path
     prospect.kind = KindOf(status.st_mode);
     if (prospect.kind == WriteProspect::Kind::Directory) {
       WouldFail(prospect, EISDIR, false);
-      prospect.cause = WriteProspect::Cause::None;  // the kind says it
+      prospect.cause = FailureCause::Unknown;  // the kind says it
     } else if (prospect.kind == WriteProspect::Kind::Socket) {
       WouldFail(prospect, ENXIO, false);
-      prospect.cause = WriteProspect::Cause::None;
+      prospect.cause = FailureCause::Unknown;
     } else if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
       // The permission the open would be checked against; a read-only file
       // system shows here too (EROFS) for the files it refuses to write.
@@ -287,7 +268,7 @@ OsResult<WriteProspect> PosixFileSystem::ProbeForWriting(const std::string& path
   if (statvfs(directory.c_str(), &fileSystem) == 0 && fileSystem.f_files > 0 &&
       fileSystem.f_ffree == 0) {
     WouldFail(prospect, ENOSPC, true);
-    prospect.cause = WriteProspect::Cause::NoRoomForAFile;
+    prospect.cause = FailureCause::NoSpace;
   }
   return {prospect};
 }

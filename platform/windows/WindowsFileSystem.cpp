@@ -144,7 +144,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
   if (!ToWidePath(path, wide)) {
     prospect.kind = WriteProspect::Kind::Other;
     prospect.failure = FailureFromLastError(ERROR_INVALID_NAME, LastErrorContext::Create);
-    prospect.cause = WriteProspect::Cause::PathCannotBeFollowed;
+    prospect.cause = FailureCause::NameTooLong;
     return {prospect};
   }
   const DWORD attributes = GetFileAttributesW(wide.data());
@@ -155,9 +155,8 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
     }
     prospect.kind = WriteProspect::Kind::Other;
     prospect.failure = FailureFromLastError(error, LastErrorContext::Create);
-    prospect.cause = error == ERROR_PATH_NOT_FOUND  ? WriteProspect::Cause::NoSuchDirectory
-                     : error == ERROR_ACCESS_DENIED ? WriteProspect::Cause::NoPermission
-                                                    : WriteProspect::Cause::Other;
+    prospect.cause =
+        error == ERROR_PATH_NOT_FOUND ? FailureCause::NoSuchFile : CauseFromLastError(error);
     return {prospect};
   }
   // The listing is opened with the creating open, which a directory and a
@@ -170,7 +169,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
                                                               : WriteProspect::Kind::RegularFile;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
-      prospect.cause = WriteProspect::Cause::NoPermission;
+      prospect.cause = FailureCause::PermissionRefused;
     }
   }
   return {prospect};
