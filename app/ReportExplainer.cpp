@@ -6,7 +6,7 @@
 #include "app/ListingWriter.h"
 #include "app/ProgramFiles.h"
 #include "errors/FileFailureText.h"
-#include "platform/Ascii.h"
+#include "textio/FieldBlanks.h"
 #include "textio/DecimalScan.h"
 #include "textio/StringSpace.h"
 

@@ -28,9 +28,4 @@ ReportBytes FormatReport(std::uint16_t reportedValue, ErrorLocation location);
 void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue,
                  ErrorLocation location);
 
-// After a report on an interactive console (neither standard input nor
-// standard output redirected): "Hit any key to return to system", then one
-// key read without echo. Allocates nothing.
-void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected);
-
 }  // namespace dialsort

@@ -7,6 +7,7 @@
 #include "frame/ReportExplanation.h"
 #include "frame/ServiceSet.h"
 #include "platform/Bytes.h"
+#include "textio/ExitPause.h"
 
 namespace dialsort {
 namespace {

@@ -9,7 +9,7 @@ include(GNUInstallDirs)
 set(DIALSORT_MAINTAINER "dialsort developers <dialsort-devel@lists.dialsort.org>")
 set(DIALSORT_HOMEPAGE "https://dialsort.org/")
 
-set(DIALSORT_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+set(DIALSORT_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${DIALSORT_PACKAGING_OUT})
 
 # dialsort_gzip SOURCE OUTPUT: OUTPUT is SOURCE compressed as Debian wants

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 #include "platform/posix/PosixTerminal.h"
 
 namespace dialsort::platform {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TerminalDevice.h"
+#include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
 

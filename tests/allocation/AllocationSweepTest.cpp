@@ -25,7 +25,7 @@
 #include "app/ProgramFlow.h"
 #include "fakes/FakeTerminalDevice.h"
 #include "frame/RunFrame.h"
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 #include "tests/unit/InProcessRun.h"
 
 namespace {

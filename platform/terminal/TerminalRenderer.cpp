@@ -1,4 +1,4 @@
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/Bytes.h"
-#include "platform/Cp437.h"
+#include "platform/terminal/Cp437Utf8.h"
 
 namespace dialsort::platform {
 namespace {
