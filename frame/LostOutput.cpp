@@ -13,7 +13,7 @@ int StatusAfterLostOutput(platform::StandardStreams& streams, int status) {
   if (lost.kind == platform::FailureKind::None) {
     return status;
   }
-  const ErrorNumber number = TransferFailureNumber(lost.kind, lost.onDisk);
+  const ErrorNumber number = TransferFailureNumber(lost.kind, !lost.onCharacterDevice);
   const auto value = static_cast<std::uint8_t>(number);
   const std::string_view said = FailureCauseText(number, FileUse::Writing, lost.cause);
   ExplanationLine line;

@@ -333,9 +333,9 @@ TEST(DataFileCheck, LostFindingsAreSaidOnStandardError) {
     const char* error;
   };
   const Case cases[] = {
-      {Lines(8), {platform::FailureKind::MediumFull, true}, 61, "(error 61)\n"},
-      {Lines(8), {platform::FailureKind::MediumFull, false}, 57, "(error 57)\n"},
-      {Lines(2), {platform::FailureKind::MediumFull, true}, 1, "(error 61)\n"},
+      {Lines(8), {platform::FailureKind::MediumFull, false}, 61, "(error 61)\n"},
+      {Lines(8), {platform::FailureKind::MediumFull, true}, 57, "(error 57)\n"},
+      {Lines(2), {platform::FailureKind::MediumFull, false}, 1, "(error 61)\n"},
   };
   for (const Case& c : cases) {
     platform::FakeFileSystem files;
