@@ -324,7 +324,8 @@ TEST(ReportExplanation, TheSortNamesTheCountOfRecords) {
 
 // The type mark holds a decimal number to how it is written before its
 // value: digits alone, then the mark's range. Blanks before the number and
-// after the mark do not change the rule.
+// after the mark do not change the rule; a mark with no digits at all (read
+// as 0, which is in range) is refused for its digits too.
 TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
   ExplainedTable table;
   const std::string digitsAlone = "takes digits alone, without a point or an exponent";
@@ -332,7 +333,9 @@ TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
   for (const auto& [field, rule] :
        {std::pair{"  1.5% ", "% " + digitsAlone}, std::pair{"2E2%", "% " + digitsAlone},
         std::pair{"7.&", "& " + digitsAlone}, std::pair{"-32769%", "% " + shortRange},
-        std::pair{"&H10000%", "% " + shortRange}}) {
+        std::pair{"&H10000%", "% " + shortRange}, std::pair{"%", "% " + digitsAlone},
+        std::pair{"-%", "% " + digitsAlone}, std::pair{"+%", "% " + digitsAlone},
+        std::pair{"-&", "& " + digitsAlone}}) {
     EXPECT_EQ(LineOf(FieldFailure(13, call_site::kReadAreaCode, 7, field), table.Table()),
               std::string("dialsort: AC.DAT line 7: number \"").append(field) +
                   "\" does not fit its type mark: " + rule + " (error 13)");
@@ -340,16 +343,20 @@ TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
 }
 
 // A 5 in a listing is the first row, in table order, with a name over 18
-// bytes; names are quoted with their odd bytes shown as escapes.
+// bytes; names are quoted with their odd bytes shown as escapes, byte 127
+// (DEL) among them.
 TEST(ReportExplanation, ALongNameIsTheFirstLongRowInTableOrder) {
   ExplainedTable table;
   table.Set(1, "Eighteen Bytes Ohi");
-  table.Set(2, "Nineteen \x1b[31m\"\\\xe9 B", {7, 99});
+  table.Set(2,
+            "Nineteen \x1b[31m\"\\\xe9\x7f"
+            "B",
+            {7, 99});
   table.Set(3, "A Name Of Twenty-One");
   table.Table().entryCount = 3;
   EXPECT_EQ(
       LineOf(Failure(5, call_site::kCodeLineEntries[0].fillName), table.Table()),
-      R"(dialsort: AC.DAT line 7: state name "Nineteen \x1B[31m\"\\\xE9 B" is 19 bytes; a listing holds at most 18 (error 5))");
+      R"(dialsort: AC.DAT line 7: state name "Nineteen \x1B[31m\"\\\xE9\x7FB" is 19 bytes; a listing holds at most 18 (error 5))");
 }
 
 // The longest name line there can be (40 shown bytes, each an escape) keeps

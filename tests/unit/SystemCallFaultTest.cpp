@@ -69,15 +69,16 @@ TEST_F(SystemCallFaults, AWriteThatTakesNothingIsAFullMediumAfterOneCall) {
   auto file = files_.Create(Path());
   ASSERT_TRUE(file.Ok());
   {
-    const ReplacedCall nothing(systemCalls.write, +[](int, const void*, std::size_t) -> ssize_t {
-      // A second call means the loop went on without progress; the failure
-      // ends such a loop instead of letting it spin.
-      if (++calls > 1) {
-        errno = EIO;
-        return -1;
-      }
-      return 0;
-    });
+    const ReplacedCall nothing(
+        systemCalls.write, +[](int, const void*, std::size_t) -> ssize_t {
+          // A second call means the loop went on without progress; the failure
+          // ends such a loop instead of letting it spin.
+          if (++calls > 1) {
+            errno = EIO;
+            return -1;
+          }
+          return 0;
+        });
     const OsResult<std::size_t> written = files_.Write(file.value, BytesOf(kBytes));
     EXPECT_EQ(written.failure, FailureKind::None);
     EXPECT_EQ(written.value, 0u);
@@ -95,7 +96,12 @@ TEST_F(SystemCallFaults, ShortWritesGoOnWithTheRest) {
   {
     const ReplacedCall threeAtATime(
         systemCalls.write, +[](int fd, const void* bytes, std::size_t count) -> ssize_t {
-          ++calls;
+          // More calls than bytes: the loop lost its progress, and the
+          // failure ends it instead of letting it spin.
+          if (++calls > static_cast<int>(kBytes.size())) {
+            errno = EIO;
+            return -1;
+          }
           return ::write(fd, bytes, std::min<std::size_t>(count, 3));
         });
     const OsResult<std::size_t> written = files_.Write(file.value, BytesOf(kBytes));
@@ -113,12 +119,13 @@ TEST_F(SystemCallFaults, ShortWritesGoOnWithTheRest) {
 TEST_F(SystemCallFaults, AnInterruptedCloseSucceedsAndIsNotRepeated) {
   auto file = files_.Create(Path());
   ASSERT_TRUE(file.Ok());
-  const ReplacedCall interrupted(systemCalls.close, +[](int fd) {
-    ++calls;
-    ::close(fd);
-    errno = EINTR;
-    return -1;
-  });
+  const ReplacedCall interrupted(
+      systemCalls.close, +[](int fd) {
+        ++calls;
+        ::close(fd);
+        errno = EINTR;
+        return -1;
+      });
   EXPECT_TRUE(files_.Close(file.value).Ok());
   EXPECT_FALSE(file.value.IsOpen());
   EXPECT_EQ(calls, 1);
@@ -152,8 +159,8 @@ TEST_F(SystemCallFaults, AReadThatWouldBlockWaitsForTheBytes) {
 // error (nothing of a terminal is needed: the call is replaced).
 int TellModeSet(int fd, int /*when*/, const termios* mode) {
   char said[32];
-  const int length = std::snprintf(said, sizeof said, "%d:%u ", fd,
-                                   static_cast<unsigned>(mode->c_lflag));
+  const int length =
+      std::snprintf(said, sizeof said, "%d:%u ", fd, static_cast<unsigned>(mode->c_lflag));
   static_cast<void>(::write(STDERR_FILENO, said, static_cast<std::size_t>(length)));
   return 0;
 }
