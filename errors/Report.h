@@ -5,7 +5,7 @@
 
 #include "errors/ErrorLocation.h"
 #include "errors/ErrorNumber.h"
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "errors/FixedText.h"
 #include "platform/StandardStreams.h"
 

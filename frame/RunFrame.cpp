@@ -3,8 +3,8 @@
 #include "errors/Report.h"
 #include "errors/RuntimeError.h"
 #include "frame/CaughtFailure.h"
+#include "frame/ExplanationWriter.h"
 #include "frame/LostOutput.h"
-#include "frame/ReportExplanation.h"
 #include "frame/ServiceSet.h"
 #include "platform/Bytes.h"
 #include "textio/ExitPause.h"
@@ -15,8 +15,9 @@ namespace {
 constexpr int kFailureWithoutNumberStatus = 255;
 constexpr auto kOutOfMemory = static_cast<ReportedValue>(ErrorNumber::OutOfMemory);
 
-// The exit status after a report: the error number, or 255 for a failure
-// without a number.
+// The exit status after a report: the error number. A reported value that
+// is no error number (a message of the table that this program never
+// reports) would end with 255.
 int StatusAfterReport(ReportedValue reportedValue) {
   return IsErrorNumber(reportedValue) ? reportedValue : kFailureWithoutNumberStatus;
 }

@@ -34,4 +34,11 @@ OsResult<bool> OsFileSystem::IsCharacterDevice(const FileHandle& handle) {
   return {KindOf(handle) == FileKind::CharacterDevice};
 }
 
+OsResult<Unit> OsFileSystem::Close(FileHandle& handle) {
+  if (!handle.IsOpen()) {
+    return OsResult<Unit>::Failed(FailureKind::Other);
+  }
+  return CloseNative(Release(handle));
+}
+
 }  // namespace dialsort::platform

@@ -189,8 +189,8 @@ OsResult<Unit> PosixFileSystem::SeekFileEnd(NativeHandle handle) {
   return {};
 }
 
-OsResult<Unit> PosixFileSystem::Close(FileHandle& handle) {
-  const auto fd = static_cast<int>(Release(handle));
+OsResult<Unit> PosixFileSystem::CloseNative(NativeHandle handle) {
+  const auto fd = static_cast<int>(handle);
   RestoreTerminal(fd);
   // An interrupted close has released the descriptor all the same; it must
   // not be repeated, since the number may already belong to another file.

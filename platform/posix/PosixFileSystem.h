@@ -27,7 +27,6 @@ class PosixFileSystem final : public OsFileSystem {
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
   OsResult<std::size_t> Read(const FileHandle& handle, std::span<std::uint8_t> into) override;
-  OsResult<Unit> Close(FileHandle& handle) override;
   // On a terminal, switches output processing off until the handle is
   // closed, unless the process is in the terminal's background (which must
   // leave its mode alone); any other character device has nothing to switch.
@@ -39,6 +38,7 @@ class PosixFileSystem final : public OsFileSystem {
   WriteOnceCall WriteOnce() const override;
   OsResult<Unit> CutFile(NativeHandle handle) override;
   OsResult<Unit> SeekFileEnd(NativeHandle handle) override;
+  OsResult<Unit> CloseNative(NativeHandle handle) override;
 
   OsResult<FileHandle> Open(const std::string& path, int flags);
   static int Descriptor(const FileHandle& handle) { return static_cast<int>(NativeOf(handle)); }

@@ -114,8 +114,8 @@ OsResult<Unit> WindowsFileSystem::SeekFileEnd(NativeHandle handle) {
   return {};
 }
 
-OsResult<Unit> WindowsFileSystem::Close(FileHandle& handle) {
-  if (CloseHandle(ToWin32Handle(Release(handle))) == 0) {
+OsResult<Unit> WindowsFileSystem::CloseNative(NativeHandle handle) {
+  if (CloseHandle(ToWin32Handle(handle)) == 0) {
     return FailedWithLastError<Unit>(CallContext::Close);
   }
   return {};

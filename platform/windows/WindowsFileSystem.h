@@ -22,7 +22,6 @@ class WindowsFileSystem final : public OsFileSystem {
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
   OsResult<std::size_t> Read(const FileHandle& handle, std::span<std::uint8_t> into) override;
-  OsResult<Unit> Close(FileHandle& handle) override;
   // Nothing to switch: a console, and every other character device (the
   // console, NUL, a serial or a printer port), takes the bytes written to it
   // as they are; only the C runtime's text mode, which these services never
@@ -34,6 +33,7 @@ class WindowsFileSystem final : public OsFileSystem {
   WriteOnceCall WriteOnce() const override;
   OsResult<Unit> CutFile(NativeHandle handle) override;
   OsResult<Unit> SeekFileEnd(NativeHandle handle) override;
+  OsResult<Unit> CloseNative(NativeHandle handle) override;
 
   OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
                             CallContext context);

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "app/CallSites.h"
+#include "app/ExplanationWording.h"
 #include "app/RecordTable.h"
-#include "app/ReportExplainer.h"
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "errors/FileFailureText.h"
 #include "fakes/FakeStandardStreams.h"
-#include "frame/ReportExplanation.h"
+#include "frame/ExplanationWriter.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
@@ -370,25 +370,25 @@ TEST(ReportExplanation, TheLongestNameLineIsWhole) {
   EXPECT_TRUE(line.ends_with("...\" is 32766 bytes; a listing holds at most 18 (error 5)")) << line;
 }
 
-TEST(ExplanationLine, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
-  ExplanationLine quoted;
+TEST(ExplanationText, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
+  ExplanationText quoted;
   quoted.Quoted(std::string(60, 'a'), 32766);
   EXPECT_EQ(quoted.View(),
-            std::string("\"").append(ExplanationLine::kShownBytes, 'a').append("...\""));
+            std::string("\"").append(ExplanationText::kShownBytes, 'a').append("...\""));
 
-  ExplanationLine full;
+  ExplanationText full;
   for (int i = 0; i < 100; ++i) {
     full << "abcdefgh";
   }
-  EXPECT_EQ(full.View().size(), ExplanationLine::kRoom);
+  EXPECT_EQ(full.View().size(), ExplanationText::kRoom);
   EXPECT_TRUE(full.View().ends_with("abcde..."));
   full << "more";
-  EXPECT_EQ(full.View().size(), ExplanationLine::kRoom);
+  EXPECT_EQ(full.View().size(), ExplanationText::kRoom);
 
   // A line that just fits is not cut.
-  ExplanationLine fits;
-  fits << std::string(ExplanationLine::kRoom, 'z');
-  EXPECT_EQ(fits.View(), std::string(ExplanationLine::kRoom, 'z'));
+  ExplanationText fits;
+  fits << std::string(ExplanationText::kRoom, 'z');
+  EXPECT_EQ(fits.View(), std::string(ExplanationText::kRoom, 'z'));
 }
 
 }  // namespace
