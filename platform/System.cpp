@@ -4,7 +4,11 @@
 
 namespace dialsort::platform {
 
-System::System(ConsoleUse console) : parts_(MakeSystemParts(console)) {}
+System::System(ConsoleUse console) : parts_(MakeSystemParts()) {
+  if (console == ConsoleUse::Screen) {
+    parts_->OpenScreen();
+  }
+}
 
 System::~System() = default;
 

@@ -17,16 +17,12 @@ bool WaitUntilReady(int fd, short events) {
 
 WriteStep WriteOnceToDescriptor(NativeHandle handle, std::span<const std::uint8_t> bytes) {
   const auto fd = static_cast<int>(handle);
-  for (;;) {
-    const ssize_t count =
-        RetryOnInterrupt([&] { return systemCalls.write(fd, bytes.data(), bytes.size()); });
-    if (count >= 0) {
-      return {static_cast<std::size_t>(count)};
-    }
-    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitUntilReady(fd, POLLOUT)) {
-      return {0, true, ErrorFromErrno(errno)};
-    }
+  const ssize_t count =
+      CallWhenReady(fd, POLLOUT, [&] { return systemCalls.write(fd, bytes.data(), bytes.size()); });
+  if (count < 0) {
+    return {0, true, ErrorFromErrno(errno)};
   }
+  return {static_cast<std::size_t>(count)};
 }
 
 WriteOutcome WriteAllToDescriptor(int fd, std::span<const std::uint8_t> bytes) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <span>
 
 #include "platform/WriteLoop.h"
+#include "platform/posix/RetryOnInterrupt.h"
 
 namespace dialsort::platform {
 
@@ -11,9 +13,23 @@ namespace dialsort::platform {
 // interrupted wait goes on. False when the wait itself fails.
 bool WaitUntilReady(int fd, short events);
 
-// One write to a descriptor (a WriteOnceCall): an interrupted call is made
-// again, and a descriptor that would block (one set non-blocking by whoever
-// shares it) is waited for with poll until it takes some.
+// Makes a transfer call on fd again for as long as a signal interrupts it,
+// and after waiting for `events` when the descriptor would block (one set
+// non-blocking by whoever shares it), as a blocking descriptor waits. The
+// first result that is neither, with errno as that call (or the failed
+// wait) left it.
+template <typename Call>
+auto CallWhenReady(int fd, short events, Call&& call) {
+  for (;;) {
+    const auto result = RetryOnInterrupt(call);
+    if (result >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !WaitUntilReady(fd, events)) {
+      return result;
+    }
+  }
+}
+
+// One write to a descriptor (a WriteOnceCall), made when it is ready
+// (CallWhenReady).
 WriteStep WriteOnceToDescriptor(NativeHandle fd, std::span<const std::uint8_t> bytes);
 
 // Writes every byte to the descriptor (WriteAll over the write above).

@@ -151,18 +151,12 @@ OsResult<FileHandle> PosixFileSystem::Create(const std::string& path) {
 OsResult<std::size_t> PosixFileSystem::Read(const FileHandle& handle,
                                             std::span<std::uint8_t> into) {
   const int fd = Descriptor(handle);
-  for (;;) {
-    const ssize_t count =
-        RetryOnInterrupt([&] { return systemCalls.read(fd, into.data(), into.size()); });
-    if (count >= 0) {
-      return {static_cast<std::size_t>(count)};
-    }
-    // A descriptor that would block (one set non-blocking by whoever shares
-    // it) is waited for until it has bytes, as a blocking read waits.
-    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !WaitUntilReady(fd, POLLIN)) {
-      return FailedWithErrno<std::size_t>(CallContext::Transfer);
-    }
+  const ssize_t count =
+      CallWhenReady(fd, POLLIN, [&] { return systemCalls.read(fd, into.data(), into.size()); });
+  if (count < 0) {
+    return FailedWithErrno<std::size_t>(CallContext::Transfer);
   }
+  return {static_cast<std::size_t>(count)};
 }
 
 WriteOnceCall PosixFileSystem::WriteOnce() const {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/System.h"
 #include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/Foreground.h"
 #include "platform/posix/SystemCalls.h"
@@ -134,6 +135,13 @@ void PosixStandardStreams::WaitForKeyRedrawing(KeyWaitRedraw& redraw) {
   }
   terminal_restore::PutModeBack(STDIN_FILENO, found);
   silenced_ = false;
+}
+
+// The streams of this process: constant-initialised, so that making them
+// needs no memory.
+StandardStreams& ProcessStreams() {
+  static constinit PosixStandardStreams streams;
+  return streams;
 }
 
 }  // namespace dialsort::platform

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/System.h"
 #include "platform/windows/ConsolePause.h"
 #include "platform/windows/HandleWrite.h"
 
@@ -105,6 +106,13 @@ bool WindowsStandardStreams::ErrorIsOutput() {
 
 void WindowsStandardStreams::WaitForKey() {
   WaitForConsoleKey();
+}
+
+// The streams of this process, made when the program is loaded (they hold
+// nothing that needs memory): every report can still be written.
+StandardStreams& ProcessStreams() {
+  static constinit WindowsStandardStreams streams;
+  return streams;
 }
 
 }  // namespace dialsort::platform

@@ -8,7 +8,6 @@
 #include "platform/windows/ConsoleBufferTerminal.h"
 #include "platform/windows/WidePath.h"
 #include "platform/windows/WindowsFileSystem.h"
-#include "platform/windows/WindowsStandardStreams.h"
 
 namespace dialsort::platform {
 namespace {
@@ -17,15 +16,9 @@ namespace {
 // free to draw and to wait for a key.
 class WindowsParts final : public SystemParts {
  public:
-  explicit WindowsParts(ConsoleUse console) {
-    if (console == ConsoleUse::Screen) {
-      screen_ = OpenConsoleScreen();
-    }
-  }
-
   FileSystem& Files() override { return files_; }
+  void OpenScreen() override { screen_ = OpenConsoleScreen(); }
   Terminal* Screen() override { return screen_.get(); }
-  bool InBackground() const override { return false; }
 
  private:
   WindowsFileSystem files_;
@@ -33,12 +26,6 @@ class WindowsParts final : public SystemParts {
 };
 
 }  // namespace
-
-StandardStreams& ProcessStreams() {
-  // Constant-initialised: making them needs no memory.
-  static constinit WindowsStandardStreams streams;
-  return streams;
-}
 
 DirectoryChange EnterDirectory(const std::string& path) {
   WidePath wide{};
@@ -64,8 +51,8 @@ DirectoryChange EnterDirectory(const std::string& path) {
   return {false, std::string(words.data(), length)};
 }
 
-std::unique_ptr<SystemParts> MakeSystemParts(ConsoleUse console) {
-  return std::make_unique<WindowsParts>(console);
+std::unique_ptr<SystemParts> MakeSystemParts() {
+  return std::make_unique<WindowsParts>();
 }
 
 }  // namespace dialsort::platform
