@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -9,12 +10,13 @@
 
 namespace dialsort::platform {
 
-// A kernel handle as the layer passes it inside platform/, and back.
+// A kernel handle as the layer passes it inside platform/, and back: the
+// same bits, whatever the handle is (a pseudo-handle of -1 too).
 inline NativeHandle ToNative(HANDLE handle) {
-  return reinterpret_cast<NativeHandle>(handle);
+  return std::bit_cast<NativeHandle>(handle);
 }
 inline HANDLE ToWin32Handle(NativeHandle handle) {
-  return reinterpret_cast<HANDLE>(handle);
+  return std::bit_cast<HANDLE>(handle);
 }
 
 // One WriteFile of as much of `bytes` as one call hands over (a
