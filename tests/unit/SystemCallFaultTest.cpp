@@ -187,7 +187,6 @@ void ChangeTwoModesThenEndBySignal() {
 }
 
 TEST(TerminalRestore, ASignalPutsTheModesBackFromTheLastChangeToTheFirst) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ChangeTwoModesThenEndBySignal(), testing::KilledBySignal(SIGTERM), "^41:2 40:1 $");
 }
 

@@ -63,10 +63,9 @@ void WriteToASlowReader() {
   std::_Exit(outcome.Complete() && outcome.written == sent.size() && received == sent ? 0 : 1);
 }
 
-// In a process of its own, so that a write loop that loses its progress
-// (and would spin for ever) ends at the deadline and fails the test.
+// In a process of its own, so that a write loop that loses its progress (and
+// would spin for ever) ends at the deadline and fails the test.
 TEST(WriteAll, ANonBlockingPipeWithASlowReaderGetsEveryByte) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(WriteToASlowReader(), testing::ExitedWithCode(0), "");
 }
 
