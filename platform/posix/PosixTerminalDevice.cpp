@@ -1,21 +1,22 @@
-#include "platform/posix/PosixTerminal.h"
+#include "platform/posix/PosixTerminalDevice.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/posix/DescriptorWrite.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/TerminalRestore.h"
-#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 
-PosixTerminal::~PosixTerminal() {
+PosixTerminalDevice::~PosixTerminalDevice() {
   terminal_restore::RestoreScreenNow();
   if (ownsFd_) {
-    ::close(fd_);
+    systemCalls.close(fd_);
   }
 }
 
-std::optional<TerminalSize> PosixTerminal::Size() {
+std::optional<TerminalSize> PosixTerminalDevice::Size() {
   winsize size{};
   if (::ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return std::nullopt;
@@ -23,7 +24,7 @@ std::optional<TerminalSize> PosixTerminal::Size() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-void PosixTerminal::Write(std::span<const std::uint8_t> bytes) {
+void PosixTerminalDevice::Write(std::span<const std::uint8_t> bytes) {
   // Waits while the terminal takes the bytes; what it refuses is dropped on
   // purpose (the screen is a mirror, and the run goes on without it). A
   // signal may end the process in the middle of a batch: the restore bytes
@@ -31,18 +32,18 @@ void PosixTerminal::Write(std::span<const std::uint8_t> bytes) {
   if (terminal_restore::TerminalGivenBack()) {
     return;
   }
-  WriteAll(fd_, bytes);
+  WriteAllToDescriptor(fd_, bytes);
 }
 
-void PosixTerminal::ArmRestore(std::span<const std::uint8_t> undo) {
+void PosixTerminalDevice::ArmRestore(std::span<const std::uint8_t> undo) {
   terminal_restore::ArmScreen(fd_, undo);
 }
 
-void PosixTerminal::DisarmRestore() {
+void PosixTerminalDevice::DisarmRestore() {
   terminal_restore::DisarmScreen();
 }
 
-bool PosixTerminal::RepaintDue() {
+bool PosixTerminalDevice::RepaintDue() {
   return terminal_restore::RepaintDue();
 }
 

@@ -65,20 +65,8 @@ class ConsoleBufferTerminal final : public Terminal {
   std::vector<CHAR_INFO> cells_;
 };
 
-// The screen of the process on Windows: the console that standard output is.
-class WindowsScreen {
- public:
-  // nullptr when standard output is not a console (a file, a pipe, NUL).
-  static std::unique_ptr<WindowsScreen> Open();
-
-  explicit WindowsScreen(HANDLE output) : terminal_(output) {}
-  WindowsScreen(const WindowsScreen&) = delete;
-  WindowsScreen& operator=(const WindowsScreen&) = delete;
-
-  Terminal& Screen() { return terminal_; }
-
- private:
-  ConsoleBufferTerminal terminal_;
-};
+// The console that standard output is, drawn on; nullptr when standard
+// output is not a console (a file, a pipe, NUL).
+std::unique_ptr<ConsoleBufferTerminal> OpenConsoleScreen();
 
 }  // namespace dialsort::platform

@@ -1,9 +1,9 @@
-#include "platform/PlainLineTerminal.h"
+#include "platform/terminal/PlainLineTerminal.h"
 
 #include <algorithm>
 
 #include "platform/Bytes.h"
-#include "platform/Cp437.h"
+#include "platform/terminal/Cp437Utf8.h"
 
 namespace dialsort::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/Bytes.h"
-#include "platform/Cp437.h"
+#include "platform/terminal/Cp437Utf8.h"
 
 namespace dialsort::platform {
 namespace {
@@ -175,7 +175,7 @@ void TerminalRenderer::UpdateRestore(bool beforeBatch) {
 void TerminalRenderer::MoveTo(CellPosition at) {
   // A cursor in the deferred-wrap column is shown in the last column; one
   // beyond a smaller terminal's edge at that edge.
-  at.column = std::clamp(at.column, 1, std::max(std::min(screen_.columns, visible_.columns), 1));
+  at.column = ShownColumn(at.column, std::min(screen_.columns, visible_.columns));
   at.row = std::clamp(at.row, 1, std::max(visible_.rows, 1));
   if (SamePosition(actualCursor_, at)) {
     return;

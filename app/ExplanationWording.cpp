@@ -1,4 +1,4 @@
-#include "app/ReportExplainer.h"
+#include "app/ExplanationWording.h"
 
 #include <algorithm>
 
@@ -6,8 +6,7 @@
 #include "app/ListingWriter.h"
 #include "app/ProgramFiles.h"
 #include "errors/FileFailureText.h"
-#include "platform/Ascii.h"
-#include "textio/DecimalScan.h"
+#include "textio/NumberFieldShape.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
@@ -62,53 +61,22 @@ int RowBeingLoaded(const RecordTable& table) {
   return std::clamp(RowIndex(table.entryCount), 1, RecordTable::kLastRow);
 }
 
-// What a number field's collected bytes say of its type mark: the mark (the
-// first % or & after an & that opens a radix form; '\0' for none), and
-// whether the number is in the decimal form and written with digits alone,
-// without a point or an exponent, as % and & require of that form.
-struct MarkSeen {
-  char mark = '\0';
-  bool decimalForm = false;
-  bool digitsAlone = false;
-};
-
-MarkSeen TypeMarkOf(std::string_view bytes) {
-  const auto first =
-      std::find_if_not(bytes.begin(), bytes.end(), [](char byte) { return IsLeadingBlank(byte); });
-  if (first == bytes.end()) {
-    return {};
-  }
-  const auto start = static_cast<std::size_t>(first - bytes.begin());
-  MarkSeen seen;
-  seen.decimalForm = bytes[start] != '&';
-  const std::size_t mark = bytes.find_first_of("%&", start + (seen.decimalForm ? 0 : 1));
-  if (mark == std::string_view::npos) {
-    return seen;
-  }
-  seen.mark = bytes[mark];
-  if (seen.decimalForm) {
-    const DecimalScan scan = ScanDecimal(bytes.substr(start));
-    seen.digitsAlone = scan.hasDigits && scan.whole;
-  }
-  return seen;
-}
-
 // The rule of a type mark that a number does not fit. A decimal number is
 // held against it as written: % and & take digits alone, so 205.0 and 2E2
 // fit neither, whatever their value; then the value must lie in the mark's
 // range.
-void DescribeMarkRule(const MarkSeen& seen, ExplanationLine& text) {
-  if (seen.mark != '%' && seen.mark != '&') {
+void DescribeMarkRule(const NumberFieldShape& shape, ExplanationText& text) {
+  if (shape.typeMark != '%' && shape.typeMark != '&') {
     text << " does not fit its type mark";
     return;
   }
-  text << " does not fit its type mark: " << std::string_view(&seen.mark, 1);
-  if (seen.decimalForm && !seen.digitsAlone) {
+  text << " does not fit its type mark: " << std::string_view(&shape.typeMark, 1);
+  if (shape.decimalForm && !shape.digitsAlone) {
     text << " takes digits alone, without a point or an exponent";
     return;
   }
-  text << (seen.mark == '%' ? " takes a whole number from -32768 to 32767"
-                            : " takes a whole number from -2147483648 to 2147483647");
+  text << (shape.typeMark == '%' ? " takes a whole number from -32768 to 32767"
+                                 : " takes a whole number from -2147483648 to 2147483647");
 }
 
 // The bytes that the names of the rows before `row` hold in the text space.
@@ -124,7 +92,7 @@ std::uint64_t NameBytesBefore(const RecordTable& table, int row) {
 // while it is stored (as it is read, and as the row's name), so a first
 // name of nearly half the space fills it on its own.
 void DescribeFieldWithoutRoom(const FieldConcerned& field, const RecordTable& table,
-                              ExplanationLine& text) {
+                              ExplanationText& text) {
   const int row = RowBeingLoaded(table);
   const std::uint64_t before = NameBytesBefore(table, row);
   text << "the text space of " << std::uint64_t{StringSpace::kDefaultCapacity}
@@ -138,7 +106,7 @@ void DescribeFieldWithoutRoom(const FieldConcerned& field, const RecordTable& ta
        << (row == 2 ? " name before it holds " : " names before it hold ") << before << " bytes)";
 }
 
-void DescribeNumber(const FieldConcerned& field, ExplanationLine& text) {
+void DescribeNumber(const FieldConcerned& field, ExplanationText& text) {
   text << "number ";
   text.Quoted(field.FirstBytes(), field.Length());
 }
@@ -147,7 +115,7 @@ void ExplainField(ErrorNumber number, const FieldConcerned& field, const RecordT
                   Explanation& said) {
   said.file = kDataFileOnDisk;
   said.line = field.Start().line;
-  ExplanationLine& text = said.text;
+  ExplanationText& text = said.text;
   switch (number) {
     case ErrorNumber::IllegalFunctionCall:
       text << "a field longer than " << std::uint64_t{field.Length()}
@@ -159,7 +127,7 @@ void ExplainField(ErrorNumber number, const FieldConcerned& field, const RecordT
       return;
     case ErrorNumber::TypeMismatch:
       DescribeNumber(field, text);
-      DescribeMarkRule(TypeMarkOf(field.FirstBytes()), text);
+      DescribeMarkRule(DescribeNumberField(field.FirstBytes()), text);
       return;
     case ErrorNumber::OutOfStringSpace:
       DescribeFieldWithoutRoom(field, table, text);
@@ -177,7 +145,7 @@ bool IsLongName(const Text& name) {
   return name.Length() > static_cast<std::size_t>(kNameColumnWidth);
 }
 
-void DescribeLongName(const Text& name, ExplanationLine& text) {
+void DescribeLongName(const Text& name, ExplanationText& text) {
   text << "state name ";
   text.Quoted(name.View(), name.Length());
   text << " is " << std::uint64_t{name.Length()} << " bytes; a listing holds at most "
@@ -191,7 +159,7 @@ Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& ta
   }
   const ErrorNumber number = failure.Number();
   const FailureDetail& detail = failure.detail;
-  ExplanationLine& text = said.text;
+  ExplanationText& text = said.text;
 
   // Failures that the table tells more about than the services.
   if (number == ErrorNumber::IllegalFunctionCall && IsNameFill(failure.site)) {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "platform/TerminalDevice.h"
+#include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
 
 // A terminal descriptor at the byte level: its size from the system, and
 // writes that go on until every byte is taken.
-class PosixTerminal final : public TerminalDevice {
+class PosixTerminalDevice final : public TerminalDevice {
  public:
   // `ownsFd`: whether the descriptor is closed with the object.
-  PosixTerminal(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd) {}
-  PosixTerminal(const PosixTerminal&) = delete;
-  PosixTerminal& operator=(const PosixTerminal&) = delete;
+  PosixTerminalDevice(int fd, bool ownsFd) : fd_(fd), ownsFd_(ownsFd) {}
+  PosixTerminalDevice(const PosixTerminalDevice&) = delete;
+  PosixTerminalDevice& operator=(const PosixTerminalDevice&) = delete;
   // Puts the terminal back if the console did not get to do it.
-  ~PosixTerminal() override;
+  ~PosixTerminalDevice() override;
 
   std::optional<TerminalSize> Size() override;
   void Write(std::span<const std::uint8_t> bytes) override;

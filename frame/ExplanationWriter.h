@@ -7,7 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "frame/ReportedFailure.h"
 #include "platform/StandardStreams.h"
 
@@ -18,7 +18,7 @@ namespace dialsort {
 struct Explanation {
   std::string_view file;   // "AC.DAT", "ACDATA.A", ...; empty when none
   std::uint32_t line = 0;  // 0 when no line is known
-  ExplanationLine text;    // empty when the program has nothing to add
+  ExplanationText text;    // empty when the program has nothing to add
 };
 
 // The main program's word on one report of its run: what went wrong and
@@ -31,7 +31,7 @@ class Explainer {
   template <typename Callable>
   requires(!std::is_same_v<Callable, Explainer> &&
            std::is_invocable_r_v<Explanation, const Callable&, const ReportedFailure&>)
-      // NOLINTNEXTLINE(google-explicit-constructor): it stands for the callable
+      // Not explicit: an Explainer stands for the callable it is made of.
       Explainer(const Callable& callable)
       : callable_(&callable), call_([](const void* object, const ReportedFailure& failure) {
           return (*static_cast<const Callable*>(object))(failure);

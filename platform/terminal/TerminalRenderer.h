@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/Terminal.h"
-#include "platform/TerminalDevice.h"
+#include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
 

@@ -1,8 +1,8 @@
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 
 namespace dialsort {
 
-ExplanationLine& ExplanationLine::Quoted(std::string_view bytes, std::size_t length) {
+ExplanationText& ExplanationText::Quoted(std::string_view bytes, std::size_t length) {
   Put('"');
   const std::string_view shown = bytes.substr(0, kShownBytes);
   for (const char byte : shown) {

@@ -1,4 +1,4 @@
-#include "frame/ReportExplanation.h"
+#include "frame/ExplanationWriter.h"
 
 #include <algorithm>
 
@@ -17,8 +17,8 @@ void ReportLog::Add(const ReportedFailure& failure) {
 
 namespace {
 
-ExplanationLine LineFor(const ReportedFailure& failure, const Explainer& explain) {
-  ExplanationLine line;
+ExplanationText LineFor(const ReportedFailure& failure, const Explainer& explain) {
+  ExplanationText line;
   line << "dialsort: ";
   const Explanation said = explain(failure);
   if (said.text.Empty()) {
@@ -47,7 +47,7 @@ void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected
     return;
   }
   for (const ReportedFailure& failure : log.Reports()) {
-    const ExplanationLine line = LineFor(failure, explain);
+    const ExplanationText line = LineFor(failure, explain);
     streams.WriteError(platform::AsBytes(line.View()));
     streams.WriteError(platform::AsBytes("\n"));
   }

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/RecordTable.h"
-#include "errors/ExplanationLine.h"
-#include "frame/ReportExplanation.h"
+#include "errors/ExplanationText.h"
+#include "frame/ExplanationWriter.h"
 #include "frame/ReportedFailure.h"
 
 namespace dialsort {
@@ -20,7 +20,7 @@ Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& ta
 
 // The words for a state name too long for a listing:
 // state name "District Of Columbia" is 20 bytes; a listing holds at most 18.
-void DescribeLongName(const Text& name, ExplanationLine& text);
+void DescribeLongName(const Text& name, ExplanationText& text);
 
 // Whether a row's name is too long for its column in the listings.
 bool IsLongName(const Text& name);

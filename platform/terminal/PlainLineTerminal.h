@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Terminal.h"
-#include "platform/TerminalDevice.h"
+#include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
 

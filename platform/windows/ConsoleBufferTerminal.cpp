@@ -1,4 +1,4 @@
-#include "platform/windows/WindowsScreen.h"
+#include "platform/windows/ConsoleBufferTerminal.h"
 
 #include <algorithm>
 
@@ -172,8 +172,7 @@ CHAR_INFO ConsoleBufferTerminal::Blank() const {
 }
 
 COORD ConsoleBufferTerminal::BufferCell(CellPosition at) const {
-  // A cursor in the deferred-wrap column is shown in the last column.
-  const int column = std::clamp(at.column, 1, std::max(screen_.columns, 1));
+  const int column = ShownColumn(at.column, screen_.columns);
   return {Short(origin_.X + column - 1), Short(origin_.Y + at.row - 1)};
 }
 
@@ -196,13 +195,13 @@ void ConsoleBufferTerminal::ShowCursorAsFound() {
   foundCursor_.reset();
 }
 
-std::unique_ptr<WindowsScreen> WindowsScreen::Open() {
+std::unique_ptr<ConsoleBufferTerminal> OpenConsoleScreen() {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (output == nullptr || output == INVALID_HANDLE_VALUE || ::GetConsoleMode(output, &mode) == 0) {
     return nullptr;
   }
-  return std::make_unique<WindowsScreen>(output);
+  return std::make_unique<ConsoleBufferTerminal>(output);
 }
 
 }  // namespace dialsort::platform
