@@ -11,6 +11,7 @@
 #include "frame/CheckFrame.h"
 #include "frame/RunFrame.h"
 #include "platform/ProcessSetup.h"
+#include "platform/ProgramEntry.h"
 #include "platform/System.h"
 
 namespace {
@@ -42,10 +43,7 @@ int Main(std::span<const char* const> arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const auto arguments = std::span<const char* const>(const_cast<const char* const*>(argv),
-                                                      static_cast<std::size_t>(argc))
-                             .subspan(argc > 0 ? 1 : 0);
+int dialsort::ProgramMain(std::span<const char* const> arguments) {
   // No memory even for the process's side of the run (its terminal, its
   // streams) is reported as for the frame itself.
   return BeforeTheRun(platform::ProcessStreams(), call_site::kCodeBlock,

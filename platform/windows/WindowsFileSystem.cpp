@@ -7,7 +7,7 @@
 
 #include "platform/windows/HandleWrite.h"
 #include "platform/windows/LastErrorTable.h"
-#include "platform/windows/WidePath.h"
+#include "platform/windows/SystemPath.h"
 
 namespace dialsort::platform {
 
@@ -47,17 +47,17 @@ FileHandle WindowsFileSystem::AdoptHandle(HANDLE handle) {
 
 OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD access,
                                              DWORD disposition, CallContext context) {
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
-    return OsResult<FileHandle>::Failed(KindOfCode(ERROR_INVALID_NAME, context));
+  if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
+    return OsResult<FileHandle>::Failed(KindOfCode(error, context),
+                                        ErrorFromLastError(error).cause);
   }
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all:
   // it is refused with access denied, for reading as for writing.
-  const HANDLE handle = CreateFileW(wide.data(), access, kShareWithOthers, nullptr, disposition,
+  const HANDLE handle = CreateFileW(name_.Name(), access, kShareWithOthers, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide.data());
+    const DWORD attributes = GetFileAttributesW(name_.Name());
     const bool directory = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return OsResult<FileHandle>::Failed(
@@ -130,14 +130,13 @@ OsResult<Unit> WindowsFileSystem::SetRawMode(const FileHandle& /*handle*/) {
 // sharing, a full disk, a device that refuses to write.
 OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& path) {
   WriteProspect prospect;
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
+  if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
     prospect.kind = WriteProspect::Kind::Other;
-    prospect.failure = KindOfCode(ERROR_INVALID_NAME, CallContext::Create);
-    prospect.cause = FailureCause::NameTooLong;
+    prospect.failure = KindOfCode(error, CallContext::Create);
+    prospect.cause = ErrorFromLastError(error).cause;
     return {prospect};
   }
-  const DWORD attributes = GetFileAttributesW(wide.data());
+  const DWORD attributes = GetFileAttributesW(name_.Name());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/OsFileSystem.h"
+#include "platform/windows/SystemPath.h"
 
 namespace dialsort::platform {
 
@@ -37,6 +38,9 @@ class WindowsFileSystem final : public OsFileSystem {
 
   OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
                             CallContext context);
+
+  // The name of the call under way, as the system takes it.
+  SystemPath name_;
 };
 
 }  // namespace dialsort::platform
