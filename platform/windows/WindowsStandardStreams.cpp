@@ -7,6 +7,7 @@
 #include "platform/System.h"
 #include "platform/windows/ConsolePause.h"
 #include "platform/windows/HandleWrite.h"
+#include "platform/windows/PeopleText.h"
 
 namespace dialsort::platform {
 
@@ -79,6 +80,10 @@ NativeHandle WindowsStandardStreams::ErrorHandle() const {
 
 bool WindowsStandardStreams::OutputIsCharacterDevice() const {
   return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
+}
+
+WriteOutcome WindowsStandardStreams::WriteText(NativeHandle handle, std::string_view text) const {
+  return WriteTextForPeople(handle, text);
 }
 
 bool WindowsStandardStreams::ErrorIsOutput() {

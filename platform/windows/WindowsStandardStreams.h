@@ -26,6 +26,8 @@ class WindowsStandardStreams final : public OsStandardStreams {
   NativeHandle OutputHandle() const override;
   NativeHandle ErrorHandle() const override;
   bool OutputIsCharacterDevice() const override;
+  // Lines for people as Windows users read text (PeopleText.h).
+  WriteOutcome WriteText(NativeHandle handle, std::string_view text) const override;
 };
 
 }  // namespace dialsort::platform
