@@ -53,8 +53,7 @@ OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD acce
   }
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all:
   // it is refused with access denied, for reading as for writing.
-  const HANDLE handle = CreateFileW(name_.Name(), access, kShareWithOthers, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateWaitingOutHolds(access, disposition);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const DWORD attributes = GetFileAttributesW(name_.Name());
@@ -66,6 +65,22 @@ OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD acce
   }
   // The kind of the file, told once for the handle's life.
   return {AdoptHandle(handle)};
+}
+
+HANDLE WindowsFileSystem::CreateWaitingOutHolds(DWORD access, DWORD disposition) {
+  for (std::size_t waited = 0;; ++waited) {
+    const HANDLE handle = CreateFileW(name_.Name(), access, kShareWithOthers, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      return handle;
+    }
+    const DWORD error = GetLastError();
+    if (!HeldByAnotherProgram(error) || waited == kWaitsForAHeldFile.size()) {
+      SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+    heldFileWait_.Wait(kWaitsForAHeldFile[waited]);
+  }
 }
 
 OsResult<FileHandle> WindowsFileSystem::OpenReadOnly(const std::string& path) {
@@ -125,9 +140,20 @@ OsResult<Unit> WindowsFileSystem::SetRawMode(const FileHandle& /*handle*/) {
   return {};
 }
 
-// A look at the name's attributes only: nothing is opened. What a look
-// cannot see is left to the run: a file another program holds without
-// sharing, a full disk, a device that refuses to write.
+void WindowsFileSystem::LookForAHold(WriteProspect& prospect) {
+  const HANDLE trial = CreateWaitingOutHolds(GENERIC_WRITE, OPEN_EXISTING);
+  if (trial == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    prospect.failure = KindOfCode(error, CallContext::Open);
+    prospect.cause = ErrorFromLastError(error).cause;
+    return;
+  }
+  CloseHandle(trial);
+}
+
+// A look at the name's attributes, and for an existing regular file a trial
+// open as the run's: what a look cannot see is left to the run, a full
+// disk, a device that refuses to write.
 OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& path) {
   WriteProspect prospect;
   if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
@@ -159,6 +185,8 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       prospect.failure = KindOfCode(ERROR_ACCESS_DENIED, CallContext::Create);
       prospect.cause = FailureCause::PermissionRefused;
+    } else if (prospect.kind == WriteProspect::Kind::RegularFile) {
+      LookForAHold(prospect);
     }
   }
   return {prospect};

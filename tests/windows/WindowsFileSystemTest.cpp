@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/windows/HeldFileWait.h"
 #include "platform/windows/LastErrorTable.h"
 #include "tests/unit/RaisedError.h"
 #include "tests/windows/WindowsFiles.h"
@@ -27,9 +28,16 @@ constexpr int kInput = 1;
 constexpr int kOutput = 2;
 constexpr int kDefault = -1;
 
+// Waits for nothing while a file is held: the held cases fail at once.
+class NoWait final : public platform::HeldFileWait {
+ public:
+  void Wait(DWORD /*milliseconds*/) override {}
+};
+
 class WindowsFiles : public testing::InFreshDirectory {
  protected:
-  WindowsFileSystem fileSystem_;
+  NoWait noWait_;
+  WindowsFileSystem fileSystem_{noWait_};
 };
 
 // Each case opens a name on a channel against real files and the real
