@@ -51,9 +51,9 @@ class Run:
     """One program on a fresh pseudo-terminal, in a work directory of its
     own with `data` (a file or its bytes) as AC.DAT, or none."""
 
-    def __init__(self, windows, data, columns=80, rows=25, before=()):
+    def __init__(self, windows, data, columns=80, rows=25, before=(), arguments=()):
         """`before`: words put before the Windows program's own (a program
-        of the tests that runs it)."""
+        of the tests that runs it); `arguments`: the program's arguments."""
         self.columns = columns
         self.rows = rows
         self.work = tempfile.mkdtemp(prefix="dialsort-wine-")
@@ -71,9 +71,9 @@ class Run:
             env.pop("WAYLAND_DISPLAY", None)
             env["LANG"] = "C.UTF-8"
             env.setdefault("WINEDEBUG", "-all")
-            argv = [shutil.which(WINE) or WINE, *before, DIALSORT_EXE]
+            argv = [shutil.which(WINE) or WINE, *before, DIALSORT_EXE, *arguments]
         else:
-            argv = [DIALSORT]
+            argv = [DIALSORT, *arguments]
         self._screen = emulator_screen(columns, rows)
         self._stream = pyte.ByteStream(self._screen)
         self._fed = 0
@@ -305,6 +305,30 @@ def console_cells_as_the_model():
               what + ": the same status (%r, %r)" % (windows_run.job.status, linux["status"]))
         linux_run.close()
         windows_run.close()
+
+
+@case
+def names_on_the_console():
+    """A message that holds a name the console's code page (437) cannot show,
+    read back from the console's cells: the name as it is, whatever the code
+    page, with the system's reason."""
+    if not CONSOLE_CELLS or not os.path.exists(CONSOLE_CELLS):
+        print("skipped: names on the console (console_cells.exe is not built)")
+        return
+    for name in ["Nöpe", "Данные-нет", "データなし"]:
+        run = Run(True, None, before=[windows_path(CONSOLE_CELLS), "cells.txt", "07"],
+                  arguments=["-C", name]).finish()
+        try:
+            with open(os.path.join(run.work, "cells.txt"), encoding="utf-8") as cells:
+                rows = cells.read().split("\n")[2:]
+        except OSError:
+            rows = []
+        said = [row for row in rows if row.startswith("dialsort: ")]
+        check(len(said) == 1 and said[0].startswith("dialsort: %s: " % name)
+              and len(said[0]) > len("dialsort: %s: " % name) and "?" not in said[0],
+              "-C %s: the console shows the name and the reason (%r)" % (name, said))
+        check(run.job.status == ("exited", 2), "-C %s: status 2 (%r)" % (name, run.job.status))
+        run.close()
 
 
 @case

@@ -1,5 +1,7 @@
 // console_cells OUT ATTRIBUTE PROGRAM [ARGUMENT...]: gives this process's
-// console the attribute ATTRIBUTE (two hexadecimal digits), runs PROGRAM in
+// console the attribute ATTRIBUTE (two hexadecimal digits) and the code page
+// of a U.S. Windows console (437, which holds neither Cyrillic nor Japanese
+// nor most accented letters), runs PROGRAM in
 // the same console and waits for it to end; then reads the cells of the
 // console's window back from the console itself (ReadConsoleOutputW) and
 // writes them to OUT, in UTF-8:
@@ -73,6 +75,8 @@ int wmain(int argc, wchar_t** argv) {
     return 255;
   }
   SetConsoleTextAttribute(console, static_cast<WORD>(std::wcstoul(argv[2], nullptr, 16)));
+  SetConsoleOutputCP(437);
+  SetConsoleCP(437);
 
   std::wstring line = CommandLine(argc, argv, 3);
   STARTUPINFOW startup{};
