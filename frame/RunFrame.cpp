@@ -97,6 +97,10 @@ class RunFrame {
     RestoreConsole();
     WriteExplanations(os_.streams, console_.OutputRedirected(), reports_,
                       [&](const ReportedFailure& failure) { return program_.Explain(failure); });
+    // The interrupt key at the pause: the program ends as that key ends it
+    // anywhere else, now that the console is put back and the report
+    // explained.
+    os_.streams.EndIfThePauseWasInterrupted();
     return StatusAfterLostOutput(os_.streams, ExitStatus());
   }
 

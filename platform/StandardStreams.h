@@ -67,6 +67,12 @@ class StandardStreams {
   virtual void WaitForKey() = 0;
   // The same, calling `redraw` back while it waits.
   virtual void WaitForKeyRedrawing(KeyWaitRedraw& /*redraw*/) { WaitForKey(); }
+  // After the pause, once the console is put back and the reports are
+  // explained: a pause that the system's interrupt key ended (Ctrl-C at the
+  // pause on Windows) ends the process as that key ends a run anywhere
+  // else. Returns otherwise, and always where the pause takes every key as
+  // a key.
+  virtual void EndIfThePauseWasInterrupted() {}
   // Before a report that the pause will follow: keys typed from now on are
   // not shown on the terminal of standard input (they are discarded by the
   // pause), until WaitForKey has read its key.

@@ -36,6 +36,7 @@ class ConsoleReportStreams final : public platform::StandardStreams,
     streams_.WaitForKeyRedrawing(redraw);
   }
   void SilenceKeys() override { streams_.SilenceKeys(); }
+  void EndIfThePauseWasInterrupted() override { streams_.EndIfThePauseWasInterrupted(); }
 
  private:
   void Redraw() override { screen_.RepaintIfDue(); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/System.h"
+#include "platform/windows/ConsoleInterrupt.h"
 #include "platform/windows/ConsolePause.h"
 #include "platform/windows/HandleWrite.h"
 #include "platform/windows/PeopleText.h"
@@ -110,7 +111,13 @@ bool WindowsStandardStreams::ErrorIsOutput() {
 }
 
 void WindowsStandardStreams::WaitForKey() {
-  WaitForConsoleKey();
+  pauseInterrupted_ = WaitForConsoleKey() || pauseInterrupted_;
+}
+
+void WindowsStandardStreams::EndIfThePauseWasInterrupted() {
+  if (pauseInterrupted_) {
+    EndAsInterrupted();
+  }
 }
 
 // The streams of this process, made when the program is loaded (they hold

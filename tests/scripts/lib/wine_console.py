@@ -16,7 +16,6 @@ import os
 import shutil
 import sys
 import tempfile
-import termios
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -194,12 +193,12 @@ def pause_waits_for_one_key():
         if check(run.wait_for(PROMPT) and not run.job.ended, what + ": the prompt is shown"):
             run.job.pump(1.5)
             check(not run.job.ended, what + ": the keys typed before the prompt do not count")
-            # Ctrl-C is a key to the pause. Wine's console, though, leaves
-            # the terminal's signal keys on while it reads, so there the
-            # terminal makes Ctrl-C an interruption before the console sees
-            # it, and the run ends as interrupted.
-            signal_keys = bool(run.job.mode()[3] & termios.ISIG)
-            expected = ("exited", ENDED_BY_CTRL_C if key == b"\x03" and signal_keys else 53)
+            # Ctrl-C at the pause is an interruption, as anywhere else in
+            # the run: the report is explained and the run ends as
+            # interrupted. (Wine's console leaves the terminal's signal keys
+            # on while it reads, so there the terminal makes Ctrl-C the
+            # interruption; without them it would be the console's.)
+            expected = ("exited", ENDED_BY_CTRL_C if key == b"\x03" else 53)
             run.job.type(key)
             run.job.wait(lambda: run.job.ended, 10)
             check(run.job.status == expected,
@@ -210,6 +209,10 @@ def pause_waits_for_one_key():
             check(final["cursor shown"], what + ": the cursor is shown")
             prompt_rows = [row.rstrip() for row in final["rows"] if PROMPT in row]
             check(prompt_rows == [PROMPT], what + ": no key is echoed after the prompt")
+            # Ended by a key or interrupted, the report is explained.
+            explained = [row for row in final["rows"]
+                         if row.startswith("dialsort: AC.DAT") and "(error 53)" in row]
+            check(len(explained) == 1, what + ": the report is explained (%r)" % (explained,))
             check(run.mode_as_found(), what + ": the terminal's mode is as found")
         run.close()
 
