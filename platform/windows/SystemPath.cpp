@@ -56,12 +56,9 @@ DWORD FullPath(std::string_view path, SystemPath& full) {
       joined.units[start++] = L'\\';
     }
   }
-  if (start + path.size() >= joined.units.size()) {
-    return ERROR_FILENAME_EXCED_RANGE;  // no room, whatever the units
-  }
   std::size_t length = 0;
   if (!ToUtf16(path, std::span(joined.units).subspan(start), length)) {
-    return ERROR_INVALID_NAME;
+    return IsWtf8(path) ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME;
   }
   const std::wstring_view given(joined.units.data() + start, length);
   if (given.starts_with(kExtendedPrefix)) {

@@ -62,6 +62,17 @@ CodePointRead ReadCodePoint(std::string_view bytes) {
   return {value, length, true};
 }
 
+bool IsWtf8(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const CodePointRead read = ReadCodePoint(bytes);
+    if (!read.valid) {
+      return false;
+    }
+    bytes.remove_prefix(read.length);
+  }
+  return true;
+}
+
 std::size_t PutUtf8(char32_t codePoint, std::span<char, 4> out) {
   assert(codePoint <= kLargestCodePoint);
   if (codePoint < 0x80) {

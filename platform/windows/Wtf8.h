@@ -26,6 +26,9 @@ struct CodePointRead {
 };
 CodePointRead ReadCodePoint(std::string_view bytes);
 
+// Whether every byte of the text belongs to a code point (ReadCodePoint).
+bool IsWtf8(std::string_view bytes);
+
 // Whether a code point is a surrogate, which UTF-8 proper has no form for.
 constexpr bool IsSurrogate(char32_t codePoint) {
   return codePoint >= 0xD800 && codePoint <= 0xDFFF;
