@@ -98,9 +98,14 @@ int wmain(int argc, wchar_t** argv) {
       GetConsoleCursorInfo(console, &cursor) == 0) {
     return 255;
   }
-  const SHORT columns = info.srWindow.Right - info.srWindow.Left + 1;
-  const SHORT rows = info.srWindow.Bottom - info.srWindow.Top + 1;
+  const auto columns = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+  const auto rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
   std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+  // The cell of a row and column of the window.
+  const auto cell = [&](int row, int column) -> const CHAR_INFO& {
+    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                 static_cast<std::size_t>(column)];
+  };
   SMALL_RECT area = info.srWindow;
   if (ReadConsoleOutputW(console, cells.data(), {columns, rows}, {0, 0}, &area) == 0) {
     return 255;
@@ -116,15 +121,14 @@ int wmain(int argc, wchar_t** argv) {
   for (SHORT row = 0; row < rows; ++row) {
     std::wstring text;
     for (SHORT column = 0; column < columns; ++column) {
-      text += cells[static_cast<std::size_t>(row * columns + column)].Char.UnicodeChar;
+      text += cell(row, column).Char.UnicodeChar;
     }
     text.erase(text.find_last_not_of(L' ') + 1);
     std::fprintf(out, "%s\n", Utf8(text).c_str());
   }
   for (SHORT row = 0; row < rows; ++row) {
     for (SHORT column = 0; column < columns; ++column) {
-      std::fprintf(out, "%02X",
-                   cells[static_cast<std::size_t>(row * columns + column)].Attributes & 0xFF);
+      std::fprintf(out, "%02X", cell(row, column).Attributes & 0xFFU);
     }
     std::fprintf(out, "\n");
   }
