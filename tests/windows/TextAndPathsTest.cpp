@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/windows/SystemPath.h"
 #include "platform/windows/Wtf8.h"
@@ -106,20 +107,30 @@ TEST_F(SystemPaths, NamesAreFullPathsInTheLongForm) {
   EXPECT_EQ(ToSystemPath("bad\xFFname", path), static_cast<DWORD>(ERROR_INVALID_NAME));
 
   // A file at the end of a path of more than MAX_PATH characters is
-  // created, written and found through its name.
+  // created and found through its name, and removed with its folders
+  // again (which the test's own clean-up could not do: its calls take no
+  // such path).
+  std::vector<std::string> folders;
   std::string deep;
   for (int part = 0; part < 4; ++part) {
     deep += std::string(90, static_cast<char>('a' + part)) + "/";
-    std::filesystem::create_directory(deep);
+    folders.push_back(deep);
+    ASSERT_EQ(ToSystemPath(deep, path), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_NE(CreateDirectoryW(path.Name(), nullptr), 0) << GetLastError();
   }
   deep += "AC.DAT";
   ASSERT_EQ(ToSystemPath(deep, path), static_cast<DWORD>(ERROR_SUCCESS));
-  ASSERT_GT(wcslen(path.Name()), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_GT(wcslen(path.Name()), static_cast<std::size_t>(MAX_PATH));
   const HANDLE file = CreateFileW(path.Name(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+  EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
   CloseHandle(file);
   EXPECT_NE(GetFileAttributesW(path.Name()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(DeleteFileW(path.Name()), 0);
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+    ASSERT_EQ(ToSystemPath(*folder, path), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_NE(RemoveDirectoryW(path.Name()), 0) << *folder;
+  }
 }
 
 }  // namespace
