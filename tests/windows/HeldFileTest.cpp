@@ -29,6 +29,7 @@ using testing::WriteFileContents;
 // for none.
 class Holder final : public platform::HeldFileWait {
  public:
+  Holder() = default;  // holds nothing
   Holder(const char* name, bool brief)
       : held_(OpenAsAnotherProgram(name, GENERIC_READ | GENERIC_WRITE, 0)), brief_(brief) {}
   Holder(const Holder&) = delete;
@@ -52,8 +53,8 @@ class Holder final : public platform::HeldFileWait {
   std::vector<DWORD> waits;
 
  private:
-  HANDLE held_;
-  bool brief_;
+  HANDLE held_ = INVALID_HANDLE_VALUE;
+  bool brief_ = false;
 };
 
 class HeldFiles : public testing::InFreshDirectory {
@@ -77,8 +78,7 @@ class HeldFiles : public testing::InFreshDirectory {
 // anyway. One that holds it for good still stops the run with 70, after
 // every wait of the rule, which add up to less than a second.
 TEST_F(HeldFiles, ABriefHoldIsWaitedOutAndALastingOneIsPermissionDenied) {
-  Holder none("AC.DAT", true);
-  none.LetGo();
+  Holder none;
   platform::FakeStandardStreams plain;
   ASSERT_EQ(Run(none, plain), 0);
   const std::string nameListing = FileContents("ACDATA.A");
