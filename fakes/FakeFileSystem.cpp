@@ -295,9 +295,7 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
     Node& node = nodes_.at(open->second.path);
     if (node.type == Node::Type::File) {
       node.bytes.resize(open->second.position);
-    } else {
-      failure = FailureKind::Other;  // a device has no length to cut
-    }
+    }  // a device has no length to cut: nothing to do, as on the systems
   }
   Finish(failure);
   return failure == FailureKind::None ? OsResult<Unit>{}
