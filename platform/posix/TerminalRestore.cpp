@@ -387,6 +387,10 @@ void RestoreScreenNow() {
       WriteAllToDescriptor(screen.fd, std::span(screen.undo.data(), screen.undoLength)));
 }
 
+void PutBackAtAnAbruptEnd() {
+  WithoutSignals([] { PutTerminalBack(); });
+}
+
 bool TerminalGivenBack() {
   return state.suspended != 0;
 }
