@@ -137,7 +137,7 @@ class MemoryLimit : public ::testing::Test {
       GTEST_SKIP() << "the program cannot be started from here";
     }
     ASSERT_EQ(WayOf(free, check), Way::Normal) << free.err;
-    constexpr rlim_t kCoarse = 64 * 1024;
+    constexpr rlim_t kCoarse = rlim_t{64} * 1024;
     constexpr rlim_t kPage = 4096;
     // The least limit at which the program runs at all, to the coarse step;
     // the sweep starts below it.
