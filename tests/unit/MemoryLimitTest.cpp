@@ -139,6 +139,11 @@ class MemoryLimit : public ::testing::Test {
     ASSERT_EQ(WayOf(free, check), Way::Normal) << free.err;
     constexpr rlim_t kCoarse = rlim_t{64} * 1024;
     constexpr rlim_t kPage = 4096;
+    // An emulator (qemu-user) keeps the limit from its process: nothing to
+    // sweep then.
+    if (WayOf(RunLimited(directory_, check, kCoarse), check) == Way::Normal) {
+      GTEST_SKIP() << "an address-space limit does not take effect here";
+    }
     // The least limit at which the program runs at all, to the coarse step;
     // the sweep starts below it.
     rlim_t limit = kCoarse;
