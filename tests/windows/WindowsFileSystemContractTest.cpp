@@ -12,6 +12,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Removes a case's directory, read-only files and all (Windows refuses to
+// delete a read-only file).
+void RemoveCaseDirectory(const fs::path& directory) {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(directory, ignored)) {
+    SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  fs::remove_all(directory, ignored);
+}
+
 // A fresh directory under the temporary directory, the current directory
 // while the case runs.
 class WindowsSubject {
@@ -24,7 +34,7 @@ class WindowsSubject {
     directory_ =
         fs::temp_directory_path() /
         ("dialsort-contract-" + std::to_string(GetCurrentProcessId()) + "-" + test->name());
-    fs::remove_all(directory_);
+    RemoveCaseDirectory(directory_);
     fs::create_directory(directory_);
     fs::current_path(directory_);
   }
@@ -32,8 +42,7 @@ class WindowsSubject {
   WindowsSubject& operator=(const WindowsSubject&) = delete;
   ~WindowsSubject() {
     fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    RemoveCaseDirectory(directory_);
   }
 
   platform::FileSystem& Files() { return files_; }
