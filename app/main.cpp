@@ -9,6 +9,7 @@
 #include "app/DataFileCheck.h"
 #include "app/DialsortProgram.h"
 #include "frame/CheckFrame.h"
+#include "frame/EndWithoutMemory.h"
 #include "frame/RunFrame.h"
 #include "platform/ProcessSetup.h"
 #include "platform/ProgramEntry.h"
@@ -44,6 +45,7 @@ int Main(std::span<const char* const> arguments) {
 }  // namespace
 
 int dialsort::ProgramMain(std::span<const char* const> arguments) {
+  dialsort::EndWithoutMemoryOnTerminate();
   // No memory even for the process's side of the run (its terminal, its
   // streams) is reported as for the frame itself.
   return BeforeTheRun(platform::ProcessStreams(), call_site::kCodeBlock,

@@ -9,7 +9,8 @@ void OsStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
 }
 
 void OsStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
-  WriteAll(WriteOnce(), ErrorHandle(), bytes);
+  // What standard error does not take is lost: there is nowhere to say so.
+  static_cast<void>(WriteAll(WriteOnce(), ErrorHandle(), bytes));
 }
 
 void OsStandardStreams::WriteOutputText(std::string_view text) {
@@ -17,7 +18,7 @@ void OsStandardStreams::WriteOutputText(std::string_view text) {
 }
 
 void OsStandardStreams::WriteErrorText(std::string_view text) {
-  WriteText(ErrorHandle(), text);
+  static_cast<void>(WriteText(ErrorHandle(), text));
 }
 
 WriteOutcome OsStandardStreams::WriteText(NativeHandle handle, std::string_view text) const {

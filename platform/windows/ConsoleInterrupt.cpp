@@ -70,6 +70,16 @@ void EndAsInterrupted() {
   ::ExitProcess(kEndedByCtrlC);
 }
 
+// The end may come in the middle of a change, under the lock this thread
+// holds: the console is put back all the same, without waiting for it.
+void PutConsoleBackAtAnAbruptEnd() {
+  const bool locked = ::TryAcquireSRWLockExclusive(&consoleLock) != FALSE;
+  PutBack();
+  if (locked) {
+    ::ReleaseSRWLockExclusive(&consoleLock);
+  }
+}
+
 void InstallConsoleInterruptHandler() {
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }

@@ -16,6 +16,10 @@ void InstallConsoleInterruptHandler();
 // Ends the process as Ctrl-C ends a console program (STATUS_CONTROL_C_EXIT).
 [[noreturn]] void EndAsInterrupted();
 
+// What an interruption puts back, put back now: for an end that skips the
+// program's own restore.
+void PutConsoleBackAtAnAbruptEnd();
+
 // The console's state is changed only while a ConsoleChange is held. The
 // interruption comes on a thread of its own: it waits for the change under
 // way, puts the console back once and keeps every later change from
