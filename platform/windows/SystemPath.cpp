@@ -102,6 +102,12 @@ DWORD ToSystemPath(std::string_view path, SystemPath& out) {
   if (const DWORD error = FullPath(path, resolved); error != ERROR_SUCCESS) {
     return error;
   }
+  // A device (NUL, COM1) goes by the name it was given, which every call
+  // takes, as some do not take its \\.\ form.
+  if (View(resolved).starts_with(kDevicePrefix)) {
+    std::size_t length = 0;
+    return ToUtf16(path, out.units, length) ? ERROR_SUCCESS : ERROR_INVALID_NAME;
+  }
   return Extended(View(resolved), out);
 }
 

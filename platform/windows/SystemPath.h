@@ -25,7 +25,7 @@ struct SystemPath {
 // the run's directory (EnterRunDirectory), "." and ".." resolved, slashes as
 // backslashes, in the \\?\ form (\\?\UNC\ for a network share), which every
 // Windows takes for a path of any length without a setting of its own; a
-// device (NUL, COM1) as the system names it. Returns the Win32 error code,
+// device (NUL, COM1) by the name it was given. Returns the Win32 error code,
 // ERROR_SUCCESS when `out` holds the name.
 DWORD ToSystemPath(std::string_view path, SystemPath& out);
 

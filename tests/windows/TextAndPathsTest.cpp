@@ -85,7 +85,7 @@ TEST(Wtf8, BytesThatAreNoTextAreRefused) {
 class SystemPaths : public testing::InFreshDirectory {};
 
 // Names reach the file calls as full paths in the \\?\ form, whatever their
-// length; a device keeps the system's own name for it.
+// length; a device keeps the name it was given.
 TEST_F(SystemPaths, NamesAreFullPathsInTheLongForm) {
   SystemPath path;
   const std::wstring here = std::filesystem::current_path().wstring();
@@ -98,7 +98,7 @@ TEST_F(SystemPaths, NamesAreFullPathsInTheLongForm) {
       {"SUB/../ACDATA.A", L"\\\\?\\" + here + L"\\ACDATA.A"},
       {"\\\\server\\share\\AC.DAT", L"\\\\?\\UNC\\server\\share\\AC.DAT"},
       {"\\\\?\\C:\\as\\given", L"\\\\?\\C:\\as\\given"},
-      {"NUL", L"\\\\.\\NUL"},
+      {"NUL", L"NUL"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(ToSystemPath(c.name, path), static_cast<DWORD>(ERROR_SUCCESS)) << c.name;
