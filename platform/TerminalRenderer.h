@@ -22,9 +22,14 @@ namespace dialsort::platform {
 //
 // Operations gather in one batch that Flush hands to the device in a single
 // write; after each batch the terminal's cursor stands at the cursor placed
-// last. A terminal smaller than the screen (resized during the run) shows
-// what fits of it, from row 1, column 1; where the print area does not fit,
-// a scroll is shown by drawing the screen again.
+// last. A terminal with fewer rows than the screen (resized during the run,
+// or too small for a screen of its own from the start) shows a view of the
+// screen that follows the cursor: the screen's rows up to the cursor's row,
+// as many as fit, so that the line just written, a report and its prompt are
+// in view; a line end that moves the view down by a row scrolls the terminal
+// and draws the line, as without the view. What the terminal cannot show by
+// scrolling (the view moving up, or onto rows drawn while out of view) makes
+// a repaint due. Columns beyond a narrower terminal's edge are not shown.
 class TerminalRenderer final : public Terminal {
  public:
   // Puts the scrolling region, the attributes and the cursor back from
@@ -53,9 +58,16 @@ class TerminalRenderer final : public Terminal {
   bool RepaintDue() override;
 
  private:
+  // Moves the terminal's cursor to a cell of the screen, shown in the view.
   void MoveTo(CellPosition at);
-  // The rows of the print area that the terminal shows.
+  void MoveToTerminalCell(CellPosition at);
+  // How many of the screen's rows the terminal shows at once.
+  int ViewRows() const { return std::max(1, std::min(screen_.rows, visible_.rows)); }
+  // The screen's row on the terminal's first row when the cursor is on `row`.
+  int ViewTopFor(int row) const { return std::max(1, row - ViewRows() + 1); }
+  // The terminal's rows that scroll as the print area does.
   int VisiblePrintAreaBottom() const { return std::min(screen_.rows - 1, visible_.rows); }
+  void FollowCursor(int row);
   void UpdateRestore(bool beforeBatch);
   void Append(std::string_view bytes) { batch_.append(bytes); }
   void AppendNumber(int value);
@@ -66,12 +78,21 @@ class TerminalRenderer final : public Terminal {
   // not tell. Asked again at the first drawing after a repaint was due.
   TerminalSize visible_{};
   bool visibleKnown_ = false;
-  // A scroll that the terminal could not show by scrolling.
-  bool scrolledOutOfView_ = false;
+  // The screen's row shown on the terminal's first row, and the screen's
+  // cursor row that the view follows.
+  int viewTop_ = 1;
+  int cursorRow_ = 1;
+  // The screen's rows from this one down are blank as far as they have been
+  // drawn: a view that moves onto them needs nothing drawn.
+  int blankFrom_ = 1;
+  // Since BeginScreen nothing has been drawn: the view may move for free.
+  bool fresh_ = false;
+  // A change that the terminal could not show: a repaint is due.
+  bool viewLost_ = false;
   std::string batch_;
-  // Where the terminal's cursor stands after the batch so far; empty when
-  // unknown (after a sequence that may move it, or in the pending-wrap state
-  // after the last column).
+  // Where the terminal's cursor stands after the batch so far, on the
+  // terminal's own rows; empty when unknown (after a sequence that may move
+  // it, or in the pending-wrap state after the last column).
   std::optional<CellPosition> actualCursor_;
   std::optional<CellPosition> placedCursor_;
   bool drawing_ = false;   // scrolling region set and cursor hidden

@@ -59,7 +59,7 @@ void ConsoleScreen::ClearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   PlaceTerminalCursor();
-  terminal_.Flush();
+  EndOperation();
 }
 
 void ConsoleScreen::WriteLine(std::string_view text) {
@@ -85,7 +85,7 @@ void ConsoleScreen::WriteLine(std::string_view text) {
     }
   }
   ConsoleWriteChar(kCarriageReturn);
-  terminal_.Flush();
+  EndOperation();
 }
 
 void ConsoleScreen::ConsoleWriteChar(std::uint8_t character) {
@@ -247,6 +247,9 @@ bool ConsoleScreen::DrawAgainIfDue() {
 // it, the whole screen scrolling, once given back for a report.
 void ConsoleScreen::Repaint() {
   terminal_.BeginScreen({width_, rows_});
+  // The cursor first: a terminal that shows only some of the rows shows
+  // those up to the cursor's.
+  PlaceTerminalCursor();
   terminal_.EraseRows(1, rows_);
   for (int row = 1; row <= rows_; ++row) {
     const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(row, 1, width_));
@@ -273,8 +276,16 @@ void ConsoleScreen::BeginOperation() {
   DrawAgainIfDue();
   if (state_ != TerminalState::Drawing) {
     terminal_.BeginScreen({width_, rows_});
+    PlaceTerminalCursor();
     state_ = TerminalState::Drawing;
   }
+}
+
+void ConsoleScreen::EndOperation() {
+  // What the terminal could not show of the operation (a view that moved
+  // onto rows drawn out of view), or a stop or a resize meanwhile.
+  DrawAgainIfDue();
+  terminal_.Flush();
 }
 
 void ConsoleScreen::Show(std::uint8_t character) {

@@ -92,6 +92,8 @@ class ConsoleScreen {
   bool DrawAgainIfDue();
   void Repaint();
   void BeginOperation();
+  // Draws again what is due, then hands the operation's drawing over.
+  void EndOperation();
   void Show(std::uint8_t character);
   void NewLine();
   void ScrollPrintArea();
