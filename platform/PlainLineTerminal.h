@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "platform/GlyphEncoding.h"
 #include "platform/Terminal.h"
 #include "platform/TerminalDevice.h"
 
@@ -14,12 +15,13 @@ namespace dialsort::platform {
 // (TERM unset or dumb: an editor's shell buffer, a serial line): the rows the
 // screen writes become plain lines, one after the other, each line end a CR
 // LF. No control sequence is sent and nothing is cleared; characters are
-// their glyphs of the PC character set in UTF-8, as on any terminal, and the
-// bell is the byte 7. The terminal's state is never changed, so there is
+// their glyphs of the PC character set in the terminal's character set, as on
+// any terminal, and the bell is the byte 7. The terminal's state is never changed, so there is
 // nothing to put back.
 class PlainLineTerminal final : public Terminal {
  public:
-  explicit PlainLineTerminal(TerminalDevice& device) : device_(device) {}
+  explicit PlainLineTerminal(TerminalDevice& device, CharacterSet characterSet = CharacterSet::Utf8)
+      : device_(device), glyphs_(GlyphEncoding::Of(characterSet)) {}
 
   std::optional<TerminalSize> Size() override { return device_.Size(); }
   void BeginScreen(TerminalSize /*screen*/) override {}
@@ -36,6 +38,7 @@ class PlainLineTerminal final : public Terminal {
   void LineEnd();
 
   TerminalDevice& device_;
+  const GlyphEncoding& glyphs_;
   std::string batch_;
   // The screen row that the line being written stands for, and the column
   // its next character would take.

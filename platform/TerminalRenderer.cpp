@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/Bytes.h"
-#include "platform/Cp437.h"
 
 namespace dialsort::platform {
 namespace {
@@ -115,7 +114,7 @@ void TerminalRenderer::PutCharacters(CellPosition at, std::span<const std::uint8
   characters = characters.first(std::min(characters.size(), static_cast<std::size_t>(room)));
   MoveTo(at);
   for (std::uint8_t character : characters) {
-    Append(Cp437Utf8(character));
+    Append(glyphs_.Bytes(character));
   }
   const int nextColumn = at.column + static_cast<int>(characters.size());
   if (nextColumn > std::min(screen_.columns, visible_.columns)) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/GlyphEncoding.h"
 #include "platform/Terminal.h"
 #include "platform/TerminalDevice.h"
 
@@ -15,10 +16,11 @@ namespace dialsort::platform {
 // Draws the console's screen on a terminal that understands ECMA-48 control
 // sequences: the print area is the terminal's scrolling region, attribute 07h
 // is the terminal's default colours (the normal attribute, so that the screen
-// looks like the user's terminal), and every character byte is shown as its glyph of
-// the PC character set in UTF-8, so no byte of the text ever reaches the
-// terminal as a control code. The only bytes below 32 that it sends are the
-// ones of its own sequences and the bell.
+// looks like the user's terminal), and every character byte is shown as its
+// glyph of the PC character set in the terminal's character set (see
+// GlyphEncoding), so no byte of the text ever reaches the terminal as a
+// control code. The only bytes below 32 that it sends are the ones of its own
+// sequences and the bell.
 //
 // Operations gather in one batch that Flush hands to the device in a single
 // write; after each batch the terminal's cursor stands at the cursor placed
@@ -41,7 +43,9 @@ class TerminalRenderer final : public Terminal {
       "7\x1b[r\x1b"
       "8\x1b[0m\x1b[?25h";
 
-  explicit TerminalRenderer(TerminalDevice& device) : device_(device) {}
+  // `characterSet`: the one the terminal shows its bytes in.
+  explicit TerminalRenderer(TerminalDevice& device, CharacterSet characterSet = CharacterSet::Utf8)
+      : device_(device), glyphs_(GlyphEncoding::Of(characterSet)) {}
 
   // The size is also what the renderer draws within, until a repaint.
   std::optional<TerminalSize> Size() override;
@@ -73,6 +77,7 @@ class TerminalRenderer final : public Terminal {
   void AppendNumber(int value);
 
   TerminalDevice& device_;
+  const GlyphEncoding& glyphs_;
   TerminalSize screen_{};
   // The terminal's own size, as last asked; the screen's size when it could
   // not tell. Asked again at the first drawing after a repaint was due.
