@@ -1,8 +1,8 @@
 // The line on standard error for each report the program can make: what
 // went wrong and where, from the failure's number, its call site, what the
 // services noted (the file, the system's cause, the field) and the table as
-// the failure left it. The texts are the program's own; the README and the
-// manual page show each of them, and the documented lines are the expected
+// the failure left it. The texts are the program's own; the errors page
+// (docs/errors.md) and the manual page show each of them, and the documented lines are the expected
 // ones here, so that neither the documents nor the program can drift.
 
 #include <gtest/gtest.h>
@@ -107,13 +107,13 @@ struct Documented {
   std::string text;
 };
 
-// The rows of the README's table that starts with `heading`: the first
+// The rows of the errors page's table that starts with `heading`: the first
 // column, and the first `...` of the second.
-std::vector<Documented> ReadmeTable(std::string_view heading) {
-  std::istringstream readme(ReadSourceFile("README.md"));
+std::vector<Documented> ErrorsPageTable(std::string_view heading) {
+  std::istringstream page(ReadSourceFile("docs/errors.md"));
   std::vector<Documented> rows;
   bool inTable = false;
-  for (std::string line; std::getline(readme, line);) {
+  for (std::string line; std::getline(page, line);) {
     if (!inTable) {
       inTable = line == heading;
       continue;
@@ -128,7 +128,7 @@ std::vector<Documented> ReadmeTable(std::string_view heading) {
     const std::size_t open = line.find('`', second);
     const std::size_t close = line.find('`', open + 1);
     if (second == std::string::npos || close == std::string::npos) {
-      ADD_FAILURE() << "README row without a text: " << line;
+      ADD_FAILURE() << "errors page row without a text: " << line;
       continue;
     }
     rows.push_back({line.substr(2, second - 2), line.substr(open + 1, close - open - 1)});
@@ -220,7 +220,7 @@ std::string DocumentedLine(const Documented& row) {
 TEST(ReportExplanation, EachDocumentedExplanationIsWhatItsFailureGives) {
   const std::vector<Case> cases = DocumentedCases();
   for (const auto& documents :
-       {ReadmeTable("| error | explanation |"), ManualList("The explanations of the data")}) {
+       {ErrorsPageTable("| error | explanation |"), ManualList("The explanations of the data")}) {
     ASSERT_EQ(documents.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
       ExplainedTable table;
@@ -258,7 +258,7 @@ TEST(ReportExplanation, TheDocumentsShowEveryTextForAFailureOfAFile) {
     }
   }
   for (const auto& documents :
-       {ReadmeTable("| error | after `FILE: ` |"), ManualList("The explanations of files")}) {
+       {ErrorsPageTable("| error | after `FILE: ` |"), ManualList("The explanations of files")}) {
     std::set<std::string> documented;
     for (const Documented& row : documents) {
       documented.insert(row.text);
