@@ -41,16 +41,18 @@ void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue
   Write(streams, FormatReport(reportedValue, location).View());
 }
 
-void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected) {
+platform::PauseKey ExitPause(platform::StandardStreams& streams, bool inputRedirected,
+                             bool outputRedirected) {
   if (inputRedirected || outputRedirected) {
-    return;
+    return platform::PauseKey::Any;
   }
   ReportBytes prompt;
   prompt << kLineEnd;
   prompt << LookupMessage(message_key::kHitAnyKey);
   Write(streams, prompt.View());
-  streams.WaitForKey();
+  const platform::PauseKey key = streams.WaitForPauseKey();
   Write(streams, kLineEnd);
+  return key;
 }
 
 }  // namespace dialsort

@@ -30,7 +30,9 @@ void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue
 
 // After a report on an interactive console (neither standard input nor
 // standard output redirected): "Hit any key to return to system", then one
-// key read without echo. Allocates nothing.
-void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected);
+// key read without echo, and a line end. Tells whether the key was the
+// terminal's interrupt or quit key. Allocates nothing.
+platform::PauseKey ExitPause(platform::StandardStreams& streams, bool inputRedirected,
+                             bool outputRedirected);
 
 }  // namespace dialsort

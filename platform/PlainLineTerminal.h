@@ -33,6 +33,7 @@ class PlainLineTerminal final : public Terminal {
   void ReleaseForReport(CellPosition /*at*/) override {}
   void EndScreen(std::optional<CellPosition> /*at*/) override {}
   void Flush() override;
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override { device_.RedrawWhileWaiting(redraw); }
 
  private:
   void LineEnd();

@@ -18,6 +18,17 @@ struct CellPosition {
   int column = 1;
 };
 
+// Draws the screen again if that is due. Called in the program's own flow,
+// never from a signal handler, whenever a signal interrupts a wait of the
+// process (for a file, a FIFO, a key) that goes on afterwards.
+class ScreenRedraw {
+ public:
+  virtual void RedrawIfDue() = 0;
+
+ protected:
+  ~ScreenRedraw() = default;
+};
+
 // The screen operations through which the console mirrors its screen model
 // onto a real terminal. Operations gather until Flush, which hands them to the
 // terminal at once. Every character cell is shown with attribute 07h, the
@@ -58,6 +69,10 @@ class Terminal {
   // drawn again whole, from BeginScreen on, before anything more is drawn.
   // Asking clears the note. A terminal that keeps what it shows never asks.
   virtual bool RepaintDue() { return false; }
+  // From now on a wait of the process that a signal interrupts calls
+  // `redraw` before it waits again; nullptr: no longer. A terminal that keeps
+  // what it shows needs no such call.
+  virtual void RedrawWhileWaiting(ScreenRedraw* /*redraw*/) {}
 };
 
 }  // namespace dialsort::platform

@@ -27,6 +27,8 @@ class TerminalDevice {
   // was stopped and the shell wrote on it, or it was resized): the screen
   // must be drawn again whole. Asking clears the note.
   virtual bool RepaintDue() = 0;
+  // See Terminal::RedrawWhileWaiting.
+  virtual void RedrawWhileWaiting(ScreenRedraw* /*redraw*/) {}
 };
 
 }  // namespace dialsort::platform

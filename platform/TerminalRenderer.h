@@ -60,6 +60,7 @@ class TerminalRenderer final : public Terminal {
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
   bool RepaintDue() override;
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override { device_.RedrawWhileWaiting(redraw); }
 
  private:
   // Moves the terminal's cursor to a cell of the screen, shown in the view.

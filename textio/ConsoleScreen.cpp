@@ -36,6 +36,11 @@ bool HasControlByte(std::string_view text) {
 
 ConsoleScreen::ConsoleScreen(platform::Terminal& terminal) : terminal_(terminal) {
   Resize(kStandardSize);
+  terminal_.RedrawWhileWaiting(this);
+}
+
+ConsoleScreen::~ConsoleScreen() {
+  terminal_.RedrawWhileWaiting(nullptr);
 }
 
 void ConsoleScreen::ConsoleStart() {

@@ -31,6 +31,9 @@ void PosixTerminal::Write(std::span<const std::uint8_t> bytes) {
   if (terminal_restore::TerminalGivenBack()) {
     return;
   }
+  // Not drawn again from within its own write, interrupted or not: the
+  // next drawing asks whether a repaint is due.
+  const terminal_restore::NoRedrawMeanwhile drawing;
   WriteAll(fd_, bytes);
 }
 
@@ -44,6 +47,10 @@ void PosixTerminal::DisarmRestore() {
 
 bool PosixTerminal::RepaintDue() {
   return terminal_restore::RepaintDue();
+}
+
+void PosixTerminal::RedrawWhileWaiting(ScreenRedraw* redraw) {
+  terminal_restore::RedrawWhileWaiting(redraw);
 }
 
 }  // namespace dialsort::platform

@@ -20,6 +20,7 @@ class PosixTerminal final : public TerminalDevice {
   void ArmRestore(std::span<const std::uint8_t> undo) override;
   void DisarmRestore() override;
   bool RepaintDue() override;
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override;
 
  private:
   int fd_ = -1;
