@@ -41,18 +41,4 @@ void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue
   Write(streams, FormatReport(reportedValue, location).View());
 }
 
-platform::PauseKey ExitPause(platform::StandardStreams& streams, bool inputRedirected,
-                             bool outputRedirected) {
-  if (inputRedirected || outputRedirected) {
-    return platform::PauseKey::Any;
-  }
-  ReportBytes prompt;
-  prompt << kLineEnd;
-  prompt << LookupMessage(message_key::kHitAnyKey);
-  Write(streams, prompt.View());
-  const platform::PauseKey key = streams.WaitForPauseKey();
-  Write(streams, kLineEnd);
-  return key;
-}
-
 }  // namespace dialsort

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace dialsort::platform {
 
@@ -50,8 +49,5 @@ inline constexpr std::array<char16_t, 256> kCp437Glyphs = {
 constexpr char32_t Cp437Glyph(std::uint8_t byte) {
   return kCp437Glyphs[byte];
 }
-
-// The same glyph encoded in UTF-8 (1 to 3 bytes, none below 32).
-std::string_view Cp437Utf8(std::uint8_t byte);
 
 }  // namespace dialsort::platform

@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/posix/ErrnoMapping.h"
+#include "platform/System.h"
+#include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/Foreground.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/TerminalRestore.h"
-#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 namespace {
@@ -25,7 +26,7 @@ int ReadOneByte(int fd) {
   for (;;) {
     terminal_restore::RedrawAfterInterruption();
     pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, -1) < 0) {
+    if (systemCalls.poll(&ready, 1, -1) < 0) {
       if (errno != EINTR) {
         return -1;
       }
@@ -40,7 +41,7 @@ int ReadOneByte(int fd) {
       return -1;  // hung up, or not readable at all
     }
     unsigned char key = 0;
-    const ssize_t count = ::read(fd, &key, 1);
+    const ssize_t count = systemCalls.read(fd, &key, 1);
     if (count == 1) {
       return key;
     }
@@ -89,30 +90,21 @@ bool SameTerminal(int one, int other) {
 
 }  // namespace
 
-bool PosixStandardStreams::IsTerminal(Stream stream) {
-  if (stream == Stream::Output) {
-    return ::isatty(STDOUT_FILENO) == 1;
-  }
+bool PosixStandardStreams::OutputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool PosixStandardStreams::InputIsConsoleKeyboard() {
   return SameTerminal(STDIN_FILENO, STDOUT_FILENO);
 }
 
-void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
-  const WriteOutcome outcome = WriteAll(STDOUT_FILENO, bytes);
-  // A reader that leaves early (a pipe into head) is no failure of the run.
-  if (outcome.Complete() || outcome.error == EPIPE ||
-      firstOutputFailure_.kind != FailureKind::None) {
-    return;
-  }
-  struct stat status {};
-  const bool characterDevice = ::fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
-  firstOutputFailure_ = {MeansMediumFull(outcome.error)
-                             ? FailureKind::MediumFull
-                             : FailureFromErrno(outcome.error, ErrnoContext::Transfer),
-                         !characterDevice, CauseFromErrno(outcome.error)};
+WriteOnceCall PosixStandardStreams::WriteOnce() const {
+  return WriteOnceToDescriptor;
 }
 
-void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
-  WriteAll(STDERR_FILENO, bytes);
+bool PosixStandardStreams::OutputIsCharacterDevice() const {
+  struct stat status {};
+  return systemCalls.fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 bool PosixStandardStreams::ErrorIsOutput() {
@@ -137,13 +129,13 @@ void PosixStandardStreams::SilenceKeys() {
   }
   termios found{};
   if (silenced_ || ::isatty(STDIN_FILENO) != 1 || InBackgroundOf(STDIN_FILENO) ||
-      ::tcgetattr(STDIN_FILENO, &found) != 0) {
+      systemCalls.tcgetattr(STDIN_FILENO, &found) != 0) {
     return;
   }
   termios quiet = found;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
   terminal_restore::RememberMode(STDIN_FILENO, found, quiet);
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
+  if (systemCalls.tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
     terminal_restore::ForgetMode(STDIN_FILENO);
     return;
   }
@@ -165,7 +157,8 @@ void PosixStandardStreams::WaitForKey() {
 
 PauseKey PosixStandardStreams::WaitForPauseKey() {
   termios found = silencedFrom_;
-  if (::isatty(STDIN_FILENO) != 1 || (!silenced_ && ::tcgetattr(STDIN_FILENO, &found) != 0)) {
+  if (::isatty(STDIN_FILENO) != 1 ||
+      (!silenced_ && systemCalls.tcgetattr(STDIN_FILENO, &found) != 0)) {
     return PauseKey::Any;
   }
   // Keys typed before the pause do not count.
@@ -180,7 +173,7 @@ PauseKey PosixStandardStreams::WaitForPauseKey() {
   const SignalKeys signalKeys = SignalKeysOf(found);
   PauseKey pressed = PauseKey::Any;
   terminal_restore::RememberMode(STDIN_FILENO, found, raw);
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+  if (systemCalls.tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     for (;;) {
       const int key = ReadOneByte(STDIN_FILENO);
       // The rest of a key that sends a sequence (an arrow key) goes with it.
@@ -211,6 +204,13 @@ void PosixStandardStreams::EndAsThePauseKey(PauseKey key) {
   } else if (key == PauseKey::Quit) {
     terminal_restore::EndBySignal(SIGQUIT);
   }
+}
+
+// The streams of this process: constant-initialised, so that making them
+// needs no memory.
+StandardStreams& ProcessStreams() {
+  static constinit PosixStandardStreams streams;
+  return streams;
 }
 
 }  // namespace dialsort::platform

@@ -1,4 +1,4 @@
-#include "platform/GlyphEncoding.h"
+#include "platform/terminal/GlyphEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "fakes/FakeTerminalDevice.h"
 #include "platform/Cp437.h"
-#include "platform/PlainLineTerminal.h"
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/PlainLineTerminal.h"
+#include "platform/terminal/TerminalRenderer.h"
 #include "textio/ConsoleScreen.h"
 
 namespace dialsort {

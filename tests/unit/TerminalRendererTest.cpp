@@ -1,4 +1,4 @@
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include "fakes/FakeTerminalDevice.h"
 #include "fakes/ReplayTerminal.h"
 #include "platform/Cp437.h"
+#include "platform/terminal/GlyphEncoding.h"
 #include "textio/ConsoleScreen.h"
 
 namespace dialsort {
 namespace {
 
 using platform::Cp437Glyph;
-using platform::Cp437Utf8;
 using platform::DecodeUtf8;
 using platform::FakeTerminalDevice;
 using platform::ReplayTerminal;
@@ -38,6 +38,11 @@ struct Drawn {
   TerminalRenderer renderer{device};
   ConsoleScreen screen{renderer};
 };
+
+// A byte's glyph as the renderer writes it to a UTF-8 terminal.
+std::string_view Utf8Glyph(std::uint8_t byte) {
+  return platform::GlyphEncoding::Of(platform::CharacterSet::Utf8).Bytes(byte);
+}
 
 void ExpectTerminalShowsTheModel(const ReplayTerminal& terminal, const ConsoleScreen& screen) {
   for (const std::string& fault : terminal.faults) {
@@ -71,13 +76,13 @@ TEST(Cp437, SpotChecks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437Glyph(c.byte), c.glyph) << int{c.byte};
-    EXPECT_EQ(Cp437Utf8(c.byte), c.utf8) << int{c.byte};
+    EXPECT_EQ(Utf8Glyph(c.byte), c.utf8) << int{c.byte};
   }
 }
 
 TEST(Cp437, EveryByteIsAPrintableGlyphInWellFormedUtf8) {
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string_view utf8 = Cp437Utf8(static_cast<std::uint8_t>(byte));
+    const std::string_view utf8 = Utf8Glyph(static_cast<std::uint8_t>(byte));
     std::size_t at = 0;
     EXPECT_EQ(DecodeUtf8(utf8, at), Cp437Glyph(static_cast<std::uint8_t>(byte))) << byte;
     EXPECT_EQ(at, utf8.size()) << byte;
