@@ -621,6 +621,10 @@ def locale_environment(name, charmap, where):
         return None
     env["LOCPATH"] = where
     env["LC_ALL"] = name
+    # The C library keeps for good what it read of LOCPATH, which a leak
+    # checker (a sanitizer build's) would report as the program's leak.
+    options = env.get("ASAN_OPTIONS", "")
+    env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
     return env
 
 
