@@ -37,8 +37,8 @@ CharacterSet PosixScreen::LocaleCharacterSet() {
   // The environment's locale is looked at without becoming the process's
   // own: numbers and the system's messages stay those of the C locale. One
   // that the system does not have is the C locale, as for any program.
-  const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (environment == static_cast<locale_t>(0)) {
+  const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (environment == nullptr) {
     return CharacterSetNamed(::nl_langinfo(CODESET));
   }
   const CharacterSet characterSet = CharacterSetNamed(::nl_langinfo_l(CODESET, environment));
