@@ -299,9 +299,8 @@ def repaint_while_a_listing_waits_for_its_reader():
     for how in ("Ctrl-Z, fg", "resize"):
         what = "%s while a listing waits for its reader" % how
         path = workdir(data, fifos=["ACDATA.A"])
+        reader = small_fifo_reader(os.path.join(path, "ACDATA.A"))
         job = start([DIALSORT], path)
-        reader = os.open(os.path.join(path, "ACDATA.A"), os.O_RDONLY)
-        fcntl.fcntl(reader, 1031, 4096)  # F_SETPIPE_SZ: one page
         if waited(job, lambda: blocked(job.pid, "write"), what + ": the run waits in its write"):
             settle(job)
             before = shown(job)
@@ -316,7 +315,6 @@ def repaint_while_a_listing_waits_for_its_reader():
                 settle(job)
                 expected = view_of(before, 60, 15) if how == "resize" else before
                 same(what + ": the screen drawn again is the run's", shown(job), expected)
-        os.set_blocking(reader, False)
         waited(job, lambda: drained(reader), what + ": the listing is read to its end")
         os.close(reader)
         waited(job, lambda: job.ended, what + ": the run ends")
@@ -325,6 +323,17 @@ def repaint_while_a_listing_waits_for_its_reader():
         columns, rows = (60, 15) if how == "resize" else (80, 25)
         same(what + ": the screen at the end", shown(job), view_of(final, columns, rows))
         finish(job, path)
+
+
+def small_fifo_reader(path):
+    """A non-blocking reader of the FIFO, opened before any writer, whose
+    buffer holds one page: it is made so through an end opened for reading
+    and writing, which is closed again, before anything can be written."""
+    both = os.open(path, os.O_RDWR | os.O_NONBLOCK)
+    fcntl.fcntl(both, 1031, 4096)  # F_SETPIPE_SZ
+    reader = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    os.close(both)
+    return reader
 
 
 def drained(fd):
