@@ -4,9 +4,10 @@
 # against `cat` sending the very bytes that the program sent to such a
 # terminal, each run on a new terminal whose other side takes the bytes as
 # they come, as alternated pairs (bench/terminal_runs.c). Prints the median
-# of the pairs' ratios, and what the same terminal costs an empty program
-# (/bin/true) and cat, so that the part of each can be told. Measures and
-# reports only: never fails on a slow result.
+# of the pairs' ratios; cat against an empty program (/bin/true) and the run
+# against itself with standard output on /dev/null, so that what the bytes
+# cost cat and what drawing them costs the run can be told apart. Measures
+# and reports only: never fails on a slow result.
 #
 #   bench/terminal-benchmark.sh DIALSORT [PAIRS [DATA_FILE]]
 #
@@ -37,4 +38,18 @@ echo "data: $data ($(stat -c %s AC.DAT) bytes); program: $dialsort;" \
 "$work/terminal_runs" "$pairs" 20 "$dialsort" -- cat "$work/screen.bin" |
   sed 's/^/on a terminal, dialsort (A) against cat of its bytes (B), /'
 "$work/terminal_runs" "$pairs" 20 cat "$work/screen.bin" -- /bin/true |
+  tee "$work/bytes.txt" |
   sed 's/^/on a terminal, cat of the bytes (A) against an empty program (B), /'
+# What drawing costs the run: the same run with its standard output on
+# /dev/null (the terminal only cleared), both started by the same shell.
+"$work/terminal_runs" "$pairs" 20 sh -c 'exec "$0"' "$dialsort" -- \
+  sh -c 'exec "$0" >/dev/null' "$dialsort" |
+  tee "$work/drawing.txt" |
+  sed 's/^/on a terminal, dialsort (A) against dialsort with standard output on \/dev\/null (B), /'
+# The two differences of medians: what the screen costs the run, and what
+# the same bytes cost cat.
+median() { sed -E "s/.* $1 median ([0-9]+) us.*/\1/" "$2"; }
+drawing=$(($(median A "$work/drawing.txt") - $(median B "$work/drawing.txt")))
+bytes=$(($(median A "$work/bytes.txt") - $(median B "$work/bytes.txt")))
+echo "the screen costs the run $drawing us; the same bytes cost cat $bytes us" \
+  "(ratio $(awk -v a="$drawing" -v b="$bytes" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'))"

@@ -72,6 +72,11 @@ class Terminal {
   virtual void EndScreen(std::optional<CellPosition> at) = 0;
   // Hands everything gathered since the last Flush to the terminal in one write.
   virtual void Flush() = 0;
+  // The same at the end of one line or clearing: a terminal may hold the
+  // bytes back until the process is about to wait for anything (a file, a
+  // FIFO, a key), or until it has gathered many, so that a run's lines reach
+  // it in fewer writes; what it shows is whole whenever the process waits.
+  virtual void FlushSoon() { Flush(); }
   // Whether what the terminal shows can no longer be relied on (the process
   // was stopped and continued, the terminal was resized): the screen must be
   // drawn again whole, from BeginScreen on, before anything more is drawn.

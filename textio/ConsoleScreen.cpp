@@ -289,8 +289,11 @@ void ConsoleScreen::BeginOperation() {
 void ConsoleScreen::EndOperation() {
   // What the terminal could not show of the operation (a view that moved
   // onto rows drawn out of view), or a stop or a resize meanwhile.
-  DrawAgainIfDue();
-  terminal_.Flush();
+  if (DrawAgainIfDue()) {
+    terminal_.Flush();
+  } else {
+    terminal_.FlushSoon();
+  }
 }
 
 void ConsoleScreen::Show(std::uint8_t character) {

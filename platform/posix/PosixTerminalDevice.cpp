@@ -54,4 +54,9 @@ void PosixTerminalDevice::RedrawWhileWaiting(ScreenRedraw* redraw) {
   terminal_restore::RedrawWhileWaiting(redraw);
 }
 
+bool PosixTerminalDevice::HoldUntilWaiting(HeldOutput* held) {
+  terminal_restore::HoldUntilWaiting(held);
+  return true;
+}
+
 }  // namespace dialsort::platform

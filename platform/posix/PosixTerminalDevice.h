@@ -21,6 +21,8 @@ class PosixTerminalDevice final : public TerminalDevice {
   void DisarmRestore() override;
   bool RepaintDue() override;
   void RedrawWhileWaiting(ScreenRedraw* redraw) override;
+  // Before every system call that may wait (RetryOnInterrupt).
+  bool HoldUntilWaiting(HeldOutput* held) override;
 
  private:
   int fd_ = -1;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/Foreground.h"
@@ -87,6 +88,7 @@ RestoreState state;
 // The screen's redraw after an interrupted wait, and whether the screen is
 // being drawn. Used by the program's flow only, never by a handler.
 ScreenRedraw* waitRedraw = nullptr;
+HeldOutput* heldOutput = nullptr;
 bool screenBeingDrawn = false;
 
 // The fault handler's own stack.
@@ -432,6 +434,19 @@ void RedrawAfterInterruption() {
   }
   const NoRedrawMeanwhile drawing;
   waitRedraw->RedrawIfDue();
+}
+
+void HoldUntilWaiting(HeldOutput* held) {
+  heldOutput = held;
+}
+
+void BeforeWaiting() {
+  if (heldOutput == nullptr || screenBeingDrawn) {
+    return;
+  }
+  HeldOutput* const held = std::exchange(heldOutput, nullptr);
+  const NoRedrawMeanwhile drawing;
+  held->WriteHeld();
 }
 
 NoRedrawMeanwhile::NoRedrawMeanwhile() : wasDrawing_(screenBeingDrawn) {

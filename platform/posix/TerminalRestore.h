@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/Terminal.h"
+#include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
 
@@ -79,6 +80,11 @@ void RedrawWhileWaiting(ScreenRedraw* redraw);
 // it waits again: the screen is drawn again if that is due, unless it is
 // being drawn (its own write, interrupted, is under way).
 void RedrawAfterInterruption();
+// The screen's bytes held back until the process waits; nullptr: none.
+void HoldUntilWaiting(HeldOutput* held);
+// Called by the program's flow before a system call that may wait: the
+// screen's held bytes are written first, unless the screen is being drawn.
+void BeforeWaiting();
 // While one lives, an interrupted wait draws nothing: the screen is being
 // drawn.
 class NoRedrawMeanwhile {

@@ -166,10 +166,25 @@ void TerminalRenderer::EndScreen(std::optional<CellPosition> at) {
 }
 
 void TerminalRenderer::Flush() {
+  EndBatch();
+  WriteBatch();
+}
+
+void TerminalRenderer::FlushSoon() {
+  EndBatch();
+  if (batch_.size() >= kMostBytesHeld || !device_.HoldUntilWaiting(this)) {
+    WriteBatch();
+  }
+}
+
+void TerminalRenderer::EndBatch() {
   if ((drawing_ || released_) && placedCursor_) {
     MoveTo(*placedCursor_);
   }
   UpdateRestore(true);
+}
+
+void TerminalRenderer::WriteBatch() {
   if (!batch_.empty()) {
     device_.Write(AsBytes(batch_));
     batch_.clear();

@@ -24,15 +24,17 @@ namespace dialsort::platform {
 //
 // Operations gather in one batch that Flush hands to the device in a single
 // write; after each batch the terminal's cursor stands at the cursor placed
-// last. A terminal with fewer rows than the screen (resized during the run,
-// or too small for a screen of its own from the start) shows a view of the
-// screen that follows the cursor: the screen's rows up to the cursor's row,
-// as many as fit, so that the line just written, a report and its prompt are
-// in view; a line end that moves the view down by a row scrolls the terminal
-// and draws the line, as without the view. What the terminal cannot show by
-// scrolling (the view moving up, or onto rows drawn while out of view) makes
-// a repaint due. Columns beyond a narrower terminal's edge are not shown.
-class TerminalRenderer final : public Terminal {
+// last. FlushSoon (the end of a line) leaves the batch for the device to have
+// written before the process next waits for anything, where it can tell
+// when that is, so that a run's lines go in a few writes and the terminal
+// shows them whole whenever the run waits. A terminal with fewer rows than the screen (resized
+// during the run, or too small for a screen of its own from the start) shows a view of the screen
+// that follows the cursor: the screen's rows up to the cursor's row, as many as fit, so that the
+// line just written, a report and its prompt are in view; a line end that moves the view down by a
+// row scrolls the terminal and draws the line, as without the view. What the terminal cannot show
+// by scrolling (the view moving up, or onto rows drawn while out of view) makes a repaint due.
+// Columns beyond a narrower terminal's edge are not shown.
+class TerminalRenderer final : public Terminal, private HeldOutput {
  public:
   // Puts the scrolling region, the attributes and the cursor back from
   // wherever the cursor stands, without moving it: cancel (ends a control
@@ -46,6 +48,9 @@ class TerminalRenderer final : public Terminal {
   // `characterSet`: the one the terminal shows its bytes in.
   explicit TerminalRenderer(TerminalDevice& device, CharacterSet characterSet = CharacterSet::Utf8)
       : device_(device), glyphs_(GlyphEncoding::Of(characterSet)) {}
+  TerminalRenderer(const TerminalRenderer&) = delete;
+  TerminalRenderer& operator=(const TerminalRenderer&) = delete;
+  ~TerminalRenderer() override { device_.HoldUntilWaiting(nullptr); }
 
   // The size is also what the renderer draws within, until a repaint.
   std::optional<TerminalSize> Size() override;
@@ -59,10 +64,21 @@ class TerminalRenderer final : public Terminal {
   void ReleaseForReport(CellPosition at) override;
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
+  // Held until the process waits, where the device can tell when that is,
+  // up to kMostBytesHeld.
+  void FlushSoon() override;
   bool RepaintDue() override;
   void RedrawWhileWaiting(ScreenRedraw* redraw) override { device_.RedrawWhileWaiting(redraw); }
 
  private:
+  // About fifty lines of a listing.
+  static constexpr std::size_t kMostBytesHeld = 4096;
+
+  // The end of a batch: the cursor where it was placed last, and the undo
+  // bytes armed before the batch changes the terminal.
+  void EndBatch();
+  void WriteBatch();
+  void WriteHeld() override { WriteBatch(); }
   // Moves the terminal's cursor to a cell of the screen, shown in the view.
   void MoveTo(CellPosition at);
   void MoveToTerminalCell(CellPosition at);

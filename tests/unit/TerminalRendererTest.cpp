@@ -161,6 +161,45 @@ TEST(TerminalRenderer, EachConsoleServiceIsOneWrite) {
   EXPECT_EQ(d.device.writes.size(), 32u);
 }
 
+// Where the device can tell when the process waits, the lines wait for that
+// moment (or for a buffer's worth) and go in one write, the very bytes that
+// they would have been one by one; a report and the end go at once.
+TEST(TerminalRenderer, LinesAreHeldUntilTheProcessWaits) {
+  Drawn eachAtOnce;
+  Drawn held;
+  held.device.holdsUntilWaiting = true;
+  const auto lines = [](Drawn& d, int count) {
+    for (int k = 1; k <= count; ++k) {
+      d.screen.WriteLine("Line " + std::to_string(k) + std::string(70, '.'));
+    }
+  };
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    d->screen.ClearScreen();
+    lines(*d, 10);
+  }
+  EXPECT_TRUE(held.device.writes.empty()) << "ten lines are held";
+  held.device.ProcessWaits();
+  ASSERT_EQ(held.device.writes.size(), 1u);
+  EXPECT_EQ(held.device.Output(), eachAtOnce.device.Output());
+
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    lines(*d, 100);
+  }
+  EXPECT_GT(held.device.writes.size(), 1u) << "a buffer's worth goes without a wait";
+  for (std::size_t k = 1; k < held.device.writes.size(); ++k) {
+    EXPECT_LE(held.device.writes[k].size(), std::size_t{4096 + 100});
+  }
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    d->screen.PrepareForReport();
+  }
+  EXPECT_EQ(held.device.Output(), eachAtOnce.device.Output()) << "the report follows at once";
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    d->screen.RestoreConsole();
+  }
+  EXPECT_EQ(held.device.Output(), eachAtOnce.device.Output());
+  EXPECT_FALSE(held.device.restoreNeeded);
+}
+
 TEST(TerminalRenderer, TheFirstOperationHidesTheCursorAndSetsThePrintArea) {
   Drawn d;
   d.screen.WriteLine("x");
