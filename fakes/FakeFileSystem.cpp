@@ -222,6 +222,7 @@ OsResult<FileHandle> FakeFileSystem::Create(const std::string& path) {
 }
 
 OsResult<std::size_t> FakeFileSystem::Read(const FileHandle& file, std::span<std::uint8_t> into) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::Read, PathOf(handle), handle, into.size());
   const auto open = handles_.find(handle);
@@ -248,6 +249,7 @@ OsResult<std::size_t> FakeFileSystem::Read(const FileHandle& file, std::span<std
 
 OsResult<std::size_t> FakeFileSystem::Write(const FileHandle& file,
                                             std::span<const std::uint8_t> bytes) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::Write, PathOf(handle), handle, bytes.size());
   const auto open = handles_.find(handle);
@@ -281,6 +283,7 @@ OsResult<std::size_t> FakeFileSystem::Write(const FileHandle& file,
 }
 
 OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::CutAtCurrentPosition, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
@@ -292,9 +295,7 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
     Node& node = nodes_.at(open->second.path);
     if (node.type == Node::Type::File) {
       node.bytes.resize(open->second.position);
-    } else {
-      failure = FailureKind::Other;  // a device has no length to cut
-    }
+    }  // a device has no length to cut: nothing to do, as on the systems
   }
   Finish(failure);
   return failure == FailureKind::None ? OsResult<Unit>{}
@@ -302,6 +303,7 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
 }
 
 OsResult<Unit> FakeFileSystem::SeekToEnd(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::SeekToEnd, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
@@ -318,6 +320,7 @@ OsResult<Unit> FakeFileSystem::SeekToEnd(const FileHandle& file) {
 }
 
 OsResult<Unit> FakeFileSystem::Close(FileHandle& file) {
+  DIALSORT_ASSERT(!file.IsOpen() || Owns(file));
   const HandleNumber handle = Release(file);
   const Outcome outcome = Begin(FsOperation::Close, PathOf(handle), handle, 0);
   FailureKind failure = outcome.failure;
@@ -330,6 +333,7 @@ OsResult<Unit> FakeFileSystem::Close(FileHandle& file) {
 }
 
 OsResult<bool> FakeFileSystem::IsCharacterDevice(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::IsCharacterDevice, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
@@ -345,6 +349,7 @@ OsResult<bool> FakeFileSystem::IsCharacterDevice(const FileHandle& file) {
 }
 
 OsResult<Unit> FakeFileSystem::SetRawMode(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::SetRawMode, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);

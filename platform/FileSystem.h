@@ -7,6 +7,7 @@
 
 #include "platform/FileHandle.h"
 #include "platform/OsResult.h"
+#include "platform/Precondition.h"
 
 namespace dialsort::platform {
 
@@ -82,6 +83,9 @@ class FileSystem {
   // descriptor, a kernel handle) and the kind its open found.
   FileHandle Adopt(std::intptr_t native, FileKind kind) { return {*this, native, kind}; }
   static std::intptr_t NativeOf(const FileHandle& handle) { return handle.native_; }
+  // Whether this file system opened the handle (and it is open): what every
+  // handle call requires of its handle.
+  bool Owns(const FileHandle& handle) const { return handle.owner_ == this; }
   static FileKind KindOf(const FileHandle& handle) { return handle.kind_; }
   // Empties the handle, for its Close, and gives the value to close.
   static std::intptr_t Release(FileHandle& handle) {

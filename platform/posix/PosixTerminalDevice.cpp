@@ -35,7 +35,7 @@ void PosixTerminalDevice::Write(std::span<const std::uint8_t> bytes) {
   // Not drawn again from within its own write, interrupted or not: the
   // next drawing asks whether a repaint is due.
   const terminal_restore::NoRedrawMeanwhile drawing;
-  WriteAllToDescriptor(fd_, bytes);
+  static_cast<void>(WriteAllToDescriptor(fd_, bytes));
 }
 
 void PosixTerminalDevice::ArmRestore(std::span<const std::uint8_t> undo) {
