@@ -508,7 +508,15 @@ unsigned long ContinuesSoFar() {
 }
 
 void EndBySignal(int signalNumber) {
-  TakeDefaultAction(signalNumber);
+  // To the whole process group, as the terminal sends its keys' signals to
+  // its foreground group, of which the pause's process is one: a script
+  // that ran the program ends with it.
+  SetHandler(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::kill(0, signalNumber);
   // The default action ends the process; should it not, end it all the same.
   ::_exit(128 + signalNumber);
 }

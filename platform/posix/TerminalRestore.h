@@ -74,8 +74,9 @@ bool RepaintDue();
 // that a process sends itself has taken place when it has grown.
 unsigned long ContinuesSoFar();
 
-// Ends the process by the signal with its default action, now that the
-// terminal is put back: as the terminal's key would have ended it.
+// Ends the process by the signal with its default action, sent to its
+// process group, now that the terminal is put back: as the terminal's key
+// would have ended it.
 [[noreturn]] void EndBySignal(int signalNumber);
 
 // The screen's redraw, called after a wait is interrupted; nullptr: none.
