@@ -111,11 +111,15 @@ bool WindowsStandardStreams::ErrorIsOutput() {
 }
 
 void WindowsStandardStreams::WaitForKey() {
-  pauseInterrupted_ = WaitForConsoleKey() || pauseInterrupted_;
+  static_cast<void>(WaitForPauseKey());
 }
 
-void WindowsStandardStreams::EndIfThePauseWasInterrupted() {
-  if (pauseInterrupted_) {
+PauseKey WindowsStandardStreams::WaitForPauseKey() {
+  return WaitForConsoleKey() ? PauseKey::Interrupt : PauseKey::Any;
+}
+
+void WindowsStandardStreams::EndAsThePauseKey(PauseKey key) {
+  if (key != PauseKey::Any) {
     EndAsInterrupted();
   }
 }
