@@ -24,6 +24,10 @@ wine=${WINE:-wine}
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 examples="$source_dir/examples/AC.DAT"
 crlf=$'\r'
+# One Wine server for the prefix while the cases run, so that a run never
+# meets the server of the run before it on its way out; ended with them.
+wineserver -p
+trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
 
 # The listings of the example data, as the Linux program writes them.
 plain_run
