@@ -33,6 +33,8 @@ std::string_view WhyNotWritable(const WriteProspect& prospect) {
       return "it does not exist, and its file system has no room for another file";
     case FailureCause::NoSuchFile:
       return "it is a link into a directory that does not exist";
+    case FailureCause::FileBusy:
+      return "another program is using it and does not let a run write it";
     case FailureCause::NotADirectory:
     case FailureCause::LinkLoop:
     case FailureCause::NameTooLong:

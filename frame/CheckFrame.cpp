@@ -3,7 +3,6 @@
 #include <string>
 
 #include "frame/LostOutput.h"
-#include "platform/Bytes.h"
 
 namespace dialsort {
 
@@ -14,7 +13,7 @@ CheckFrame::CheckFrame(platform::Os os) : os_(os), services_(os.files), io_(serv
 void CheckFrame::Print(std::string_view line) {
   std::string bytes(line);
   bytes += '\n';
-  os_.streams.WriteOutput(platform::AsBytes(bytes));
+  os_.streams.WriteOutputText(bytes);
 }
 
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
@@ -27,7 +26,7 @@ int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
     // have fared better. Every step of the check runs guarded by Run, so
     // what fails here is the memory for the frame or for the check's own
     // findings.
-    os.streams.WriteError(platform::AsBytes("dialsort: --check: out of memory (error 7)\n"));
+    os.streams.WriteErrorText("dialsort: --check: out of memory (error 7)\n");
     return kCheckFoundProblems;
   }
   // Findings lost on standard output end the check as lost lines end a

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "errors/MessageTable.h"
-#include "platform/Bytes.h"
 
 namespace dialsort {
 
@@ -48,8 +47,8 @@ void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected
   }
   for (const ReportedFailure& failure : log.Reports()) {
     const ExplanationText line = LineFor(failure, explain);
-    streams.WriteError(platform::AsBytes(line.View()));
-    streams.WriteError(platform::AsBytes("\n"));
+    streams.WriteErrorText(line.View());
+    streams.WriteErrorText("\n");
   }
 }
 

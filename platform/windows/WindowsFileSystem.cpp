@@ -7,7 +7,7 @@
 
 #include "platform/windows/HandleWrite.h"
 #include "platform/windows/LastErrorTable.h"
-#include "platform/windows/WidePath.h"
+#include "platform/windows/SystemPath.h"
 
 namespace dialsort::platform {
 
@@ -47,17 +47,16 @@ FileHandle WindowsFileSystem::AdoptHandle(HANDLE handle) {
 
 OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD access,
                                              DWORD disposition, CallContext context) {
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
-    return OsResult<FileHandle>::Failed(KindOfCode(ERROR_INVALID_NAME, context));
+  if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
+    return OsResult<FileHandle>::Failed(KindOfCode(error, context),
+                                        ErrorFromLastError(error).cause);
   }
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all:
   // it is refused with access denied, for reading as for writing.
-  const HANDLE handle = CreateFileW(wide.data(), access, kShareWithOthers, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateWaitingOutHolds(access, disposition);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide.data());
+    const DWORD attributes = GetFileAttributesW(name_.Name());
     const bool directory = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return OsResult<FileHandle>::Failed(
@@ -66,6 +65,22 @@ OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD acce
   }
   // The kind of the file, told once for the handle's life.
   return {AdoptHandle(handle)};
+}
+
+HANDLE WindowsFileSystem::CreateWaitingOutHolds(DWORD access, DWORD disposition) {
+  for (std::size_t waited = 0;; ++waited) {
+    const HANDLE handle = CreateFileW(name_.Name(), access, kShareWithOthers, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      return handle;
+    }
+    const DWORD error = GetLastError();
+    if (!HeldByAnotherProgram(error) || waited == kWaitsForAHeldFile.size()) {
+      SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+    heldFileWait_.Wait(kWaitsForAHeldFile[waited]);
+  }
 }
 
 OsResult<FileHandle> WindowsFileSystem::OpenReadOnly(const std::string& path) {
@@ -126,19 +141,29 @@ OsResult<Unit> WindowsFileSystem::SetRawMode(const FileHandle& /*handle*/) {
   return {};
 }
 
-// A look at the name's attributes only: nothing is opened. What a look
-// cannot see is left to the run: a file another program holds without
-// sharing, a full disk, a device that refuses to write.
+void WindowsFileSystem::LookForAHold(WriteProspect& prospect) {
+  const HANDLE trial = CreateWaitingOutHolds(GENERIC_WRITE, OPEN_EXISTING);
+  if (trial == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    prospect.failure = KindOfCode(error, CallContext::Open);
+    prospect.cause = ErrorFromLastError(error).cause;
+    return;
+  }
+  CloseHandle(trial);
+}
+
+// A look at the name's attributes, and for an existing regular file a trial
+// open as the run's: what a look cannot see is left to the run, a full
+// disk, a device that refuses to write.
 OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& path) {
   WriteProspect prospect;
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
+  if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
     prospect.kind = WriteProspect::Kind::Other;
-    prospect.failure = KindOfCode(ERROR_INVALID_NAME, CallContext::Create);
-    prospect.cause = FailureCause::NameTooLong;
+    prospect.failure = KindOfCode(error, CallContext::Create);
+    prospect.cause = ErrorFromLastError(error).cause;
     return {prospect};
   }
-  const DWORD attributes = GetFileAttributesW(wide.data());
+  const DWORD attributes = GetFileAttributesW(name_.Name());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
@@ -161,6 +186,8 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       prospect.failure = KindOfCode(ERROR_ACCESS_DENIED, CallContext::Create);
       prospect.cause = FailureCause::PermissionRefused;
+    } else if (prospect.kind == WriteProspect::Kind::RegularFile) {
+      LookForAHold(prospect);
     }
   }
   return {prospect};
