@@ -18,7 +18,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, Tally, mode_differences, render  # noqa: E402
+from ptyjob import GUARD, PtyJob, Tally, mode_differences, render  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 FIXTURES = os.path.abspath(sys.argv[2])
@@ -26,11 +26,20 @@ ONLY = set(sys.argv[3:])
 
 PROMPT = "Hit any key to return to system"
 NOT_FOUND = "File not found in module DIALSORT"
-# Long enough for a run that is meant to end; a hung run is killed then.
-RUN_LIMIT = 10
+# A guard for a run that is meant to end: far longer than any run takes on a
+# loaded machine; a run still going then has hung, and the check says so.
+RUN_LIMIT = GUARD
 
-tally = Tally()
+tally = Tally("pty_cases")
 check = tally.check
+
+
+def settled(job, call="openat", fd=None):
+    """Waits until the program sleeps in `call` (a FIFO's open, the pause's
+    poll, a write to a full terminal) or has ended, then reads everything
+    it has written so far."""
+    job.wait(lambda: job.ended or job.blocked_in(call, fd), what="the program to wait in " + call)
+    job.drain()
 
 
 def workdir(data=None, fifo=False):
@@ -97,6 +106,8 @@ def status_text(job):
 def put_back(job, what, upto=None):
     """The terminal as found: cursor shown, whole screen scrolling, default
     colours, the mode as before the run."""
+    if upto is None:
+        job.drain()
     state = job.screen.state(upto)
     check(state["cursor_visible"], what + ": the cursor is shown")
     check(not state["region_set"], what + ": the whole screen scrolls")
@@ -159,8 +170,13 @@ def pause_waits_for_a_real_key():
     job = PtyJob([DIALSORT], path, answer_requests=0.3)
     job.start()
     check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt is shown")
-    job.pump(0.8)
-    check(not job.ended, what + ": still waiting for a key after 0.8 s (%s)" % status_text(job))
+    # Any request of the run has been read; its answer comes late, and once
+    # the run has read it, it must be waiting for a key still.
+    job.drain()
+    job.wait(lambda: job.ended or (job.answers_taken() and job.blocked_in("poll")),
+             what="the pause to wait for a key")
+    check(not job.ended, what + ": still waiting for a key after the answer (%s)"
+          % status_text(job))
     job.type(b"x")
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
           what + ": one key ends it with status 53 (%s)" % status_text(job))
@@ -227,27 +243,28 @@ def scene(kind, stop=None, records=None):
         os.mkfifo(os.path.join(path, "ACDATA.N"))
     job = PtyJob([DIALSORT], path)
     job.start()
-    moment = {"loading": lambda: job.screen.state()["clears"] > 0,
-              "between": lambda: job.seen("Sorting by Area code"),
-              "pause": lambda: job.seen(PROMPT) and is_raw(job.mode())}[kind]
-    job.wait(moment, RUN_LIMIT)
-    job.pump(0.1)
+    # The moment: the run waits in the open of its FIFO, or for the key.
+    call = "poll" if kind == "pause" else "openat"
+    settled(job, call)
     if stop is not None:
         if stop in ("Ctrl-Z", "bg"):
             job.type(b"\x1a") if kind != "pause" else job.kill(signal.SIGTSTP)
         else:
             job.kill(stop)
-        job.wait(lambda: job.stopped is not None, RUN_LIMIT)
-        job.pump(0.05)
+        job.wait(lambda: job.stopped is not None, RUN_LIMIT, what="the stop")
+        job.drain()
         job.shell_writes(SHELL_LINES)
         if stop == "bg":
             job.bg()
+            # Continued in the background, the run waits in its open again.
+            settled(job, call)
             job.shell_writes(b"[1]+ dialsort &\r\n$ fg\r\ndialsort\r\n")
-            job.pump(0.1)
+            job.drain()
             job.fg_running()
         else:
             job.fg()
-        job.pump(0.1)
+            # Continued, the run has drawn again and waits where it did.
+            settled(job, call)
     if kind == "loading":
         feed_fifo(path, data=scrolling_data())
     elif kind == "between":
@@ -255,11 +272,11 @@ def scene(kind, stop=None, records=None):
             reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
                                                     stdout=sink)
     else:
-        job.wait(lambda: is_raw(job.mode()), 2)
-        job.pump(0.1)
+        job.wait(lambda: job.ended or (is_raw(job.mode()) and job.blocked_in("poll")),
+                 what="the pause")
         job.type(b"x")
-    job.wait(lambda: job.ended, RUN_LIMIT)
-    job.pump(0.1)
+    job.wait(lambda: job.ended, RUN_LIMIT, what="the run's end")
+    job.drain()
     if kind == "between":
         reader.wait(RUN_LIMIT)
     return job, path
@@ -280,7 +297,7 @@ def stop_and_continue_during_the_run():
     # terminal shows what a run without the stop shows.
     reference = reference_screen("loading")
     if reference is None:
-        print("skipped: the final screens (pyte is not installed for this python3)")
+        tally.skip("the final screens: pyte is not installed for this python3 (python3-pyte)")
     ways = [("Ctrl-Z", "Ctrl-Z"), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
             ("SIGTTOU", signal.SIGTTOU)]
     for name, way in ways:
@@ -288,25 +305,27 @@ def stop_and_continue_during_the_run():
         path = workdir(fifo=True)
         job = PtyJob([DIALSORT], path)
         job.start()
-        if not check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
-                     what + ": the run has begun drawing"):
+        settled(job, "openat")
+        if not check(job.screen.state()["clears"] > 0 and not job.ended,
+                     what + ": the run has begun drawing and waits for its data"):
             job.close()
             continue
-        job.pump(0.1)
         if way == "Ctrl-Z":
             job.type(b"\x1a")
         else:
             job.kill(way)
-        stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT)
+        stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT, what="the stop")
         check(stopped, what + ": the run stops (%s)" % status_text(job))
         if stopped:
+            job.drain()
             put_back(job, what + ", stopped")
         job.shell_writes(SHELL_LINES)
         job.fg()
+        settled(job, "openat")
         feed_fifo(path, data=scrolling_data())
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": the run completes after fg (%s)" % status_text(job))
-        job.pump(0.1)
+        job.drain()
         put_back(job, what + ", at the end")
         same_screen(what + ", fg", job, reference)
         job.close()
@@ -347,18 +366,19 @@ def resized_during_the_run():
         os.mkfifo(os.path.join(path, "ACDATA.N"))
         job = PtyJob([DIALSORT], path)
         job.start()
-        job.wait(lambda: job.seen("Sorting by Area code"), RUN_LIMIT)
-        job.pump(0.1)
+        # The run waits for the reader of ACDATA.N; the terminal's new size
+        # holds for what comes after it.
+        settled(job, "openat")
         job.resizes = [(len(job.screen.data), columns, rows)]
         job.resize(columns, rows)
-        job.pump(0.1)
+        settled(job, "openat")
         with open(os.devnull, "wb") as sink:
             reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
                                                     stdout=sink)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
                   what + ": the run completes (%s)" % status_text(job))
             reader.wait(RUN_LIMIT)
-        job.pump(0.1)
+        job.drain()
         put_back(job, what)
         same_screen(what, job, reference, crop=(min(columns, 80), min(rows, 25)))
         job.close()
@@ -376,13 +396,15 @@ def stopped_then_continued_in_the_background():
         path = workdir(fifo=True)
         job = PtyJob([DIALSORT], path)
         job.start()
-        if check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
-                 what + ": the run has begun drawing"):
-            job.pump(0.1)
+        settled(job, "openat")
+        if check(job.screen.state()["clears"] > 0 and not job.ended,
+                 what + ": the run has begun drawing and waits for its data"):
             job.type(b"\x1a")
-            check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
+            check(job.wait(lambda: job.stopped is not None, RUN_LIMIT, what="the stop"),
+                  what + ": the run stops")
             job.bg()
-            job.pump(0.2)
+            # Continued in the background, the run waits for its data again.
+            settled(job, "openat")
             drawn = len(job.screen.data)
             if ending == "SIGTERM":
                 job.kill(signal.SIGTERM)
@@ -392,7 +414,7 @@ def stopped_then_continued_in_the_background():
                 expected = ("exited", 0)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == expected,
                   what + ": ends as it should in the background (%s)" % status_text(job))
-            job.pump(0.1)
+            job.drain()
             check(len(job.screen.data) == drawn,
                   what + ": nothing is written to the shell's terminal after bg (%d bytes)"
                   % (len(job.screen.data) - drawn))
@@ -407,7 +429,7 @@ def stopped_then_continued_in_the_background():
     job = PtyJob([DIALSORT], path)
     job.start()
     job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
-    job.wait(lambda: is_raw(job.mode()), 2)
+    settled(job, "poll")
     job.kill(signal.SIGTSTP)
     if check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops"):
         # The shell now sets a mode of its own (no echo, as a line editor may).
@@ -436,15 +458,14 @@ def stop_and_continue_during_the_pause():
     job = PtyJob([DIALSORT], path)
     job.start()
     job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
-    job.wait(lambda: is_raw(job.mode()), 2)
+    settled(job, "poll")
     check(is_raw(job.mode()), what + ": the pause reads without echo")
     job.kill(signal.SIGTSTP)
     check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
     put_back(job, what + ", stopped")
     job.fg()
-    job.wait(lambda: is_raw(job.mode()), 2)
+    settled(job, "poll")
     check(is_raw(job.mode()), what + ", after fg: the pause's mode is set again")
-    job.pump(0.3)
     check(not job.ended, what + ", after fg: still waiting for a key")
     job.type(b"x")
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
@@ -488,12 +509,7 @@ def every_ending_signal():
             path = workdir(fifo=(moment == "run"))
             job = PtyJob([DIALSORT], path, env=without_sanitizer_handlers())
             job.start()
-            if moment == "run":
-                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
-            else:
-                job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
-                job.wait(lambda: is_raw(job.mode()), 2)
-            job.pump(0.05)
+            settled(job, "openat" if moment == "run" else "poll")
             job.kill(number)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", number),
                   what + ": the process ends by the signal (%s)" % status_text(job))
@@ -517,12 +533,14 @@ def terminal_channel_mode_is_put_back():
                      what + ": the channel switches output processing off"):
             job.close()
             continue
+        # The run reads its data from the terminal.
+        settled(job, "read")
         job.kill(number)
         if number == signal.SIGTSTP:
             check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
             put_back(job, what + ", stopped")
             job.fg()
-            job.wait(without_processing, 2)
+            settled(job, "read")
             check(without_processing(), what + ", after fg: output processing is off again")
             job.kill(signal.SIGINT)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGINT),
@@ -547,7 +565,7 @@ def standard_input_another_terminal():
     job.start()
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
           what + ": ends with status 53 without waiting (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     check(job.seen(NOT_FOUND) and not job.seen(PROMPT), what + ": the report, and no pause")
     check(not mode_differences(found, termios.tcgetattr(other_slave)),
           what + ": the other terminal's mode is untouched")
@@ -568,7 +586,7 @@ def terminals_that_cannot_address_the_cursor():
         job.start()
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": status 0 (%s)" % status_text(job))
-        job.pump(0.1)
+        job.drain()
         shown = bytes(job.screen.data)
         check(b"\x1b" not in shown, what + ": no escape sequence reaches the terminal")
         # What redirected standard output gets; the terminal's output
@@ -588,7 +606,7 @@ def terminals_that_cannot_address_the_cursor():
     job.type(b"x")
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
           what + ": one key ends it with status 53 (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     check(b"\x1b" not in bytes(job.screen.data), what + ": no escape sequence")
     check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is as found")
     job.close()
@@ -596,20 +614,26 @@ def terminals_that_cannot_address_the_cursor():
 
 
 # A library preloaded into the run that holds back the first write to
-# standard output after the report (the pause's prompt) for half a second.
+# standard output after the report (the pause's prompt) until the test
+# writes a byte into the FIFO that HOLD_FIFO names.
 HOLD_PROMPT = r"""
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 static int reported;
 ssize_t write(int fd, const void *bytes, size_t count) {
   static ssize_t (*real)(int, const void *, size_t);
   if (!real) real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
   if (fd == 1 && reported == 1) {
-    struct timespec half = {0, 500000000};
-    nanosleep(&half, 0);
+    int hold = open(getenv("HOLD_FIFO"), O_RDONLY);
+    char go;
+    if (hold >= 0) {
+      read(hold, &go, 1);
+      close(hold);
+    }
     reported = 2;
   }
   if (fd == 1 && !reported && memmem(bytes, count, " in module DIALSORT", 19)) reported = 1;
@@ -623,7 +647,7 @@ def preload_library(path, source, what):
     line saying why, when there is no C compiler."""
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if compiler is None:
-        print("skipped: %s (no C compiler to build the library it needs)" % what)
+        tally.skip("%s: no C compiler to build the library it needs" % what)
         return None
     with open(os.path.join(path, "preload.c"), "w") as out:
         out.write(source)
@@ -676,7 +700,7 @@ def real_faults():
         job.start()
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGSEGV),
               what + ": the process ends by SIGSEGV (%s)" % status_text(job))
-        job.pump(0.1)
+        job.drain()
         put_back(job, what)
         job.close()
         shutil.rmtree(path)
@@ -690,14 +714,31 @@ def keys_between_the_report_and_the_prompt():
     if library is None:
         shutil.rmtree(path)
         return
-    env = dict(os.environ, LD_PRELOAD=library)
+    hold = os.path.join(path, "hold")
+    os.mkfifo(hold)
+    env = dict(os.environ, LD_PRELOAD=library, HOLD_FIFO=hold)
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     job = PtyJob([DIALSORT], path, env=env)
     job.start()
     job.wait(lambda: job.seen(NOT_FOUND), RUN_LIMIT)
     job.type(b"abc")
+    # The keys are typed; now the prompt may come (the library waits for a
+    # reader's byte, and its open of the FIFO tells when it waits).
+    release = []
+
+    def released():
+        try:
+            fd = os.open(hold, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            return job.ended
+        os.write(fd, b"g")
+        os.close(fd)
+        release.append(True)
+        return True
+
+    job.wait(released, what="the prompt's write to wait for the test")
     check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt comes")
-    job.pump(0.3)
+    settled(job, "poll")
     check(not job.ended, what + ": the keys are not taken as the key (%s)" % status_text(job))
     check(not job.seen("abc"), what + ": the keys are not shown")
     job.type(b"x")
@@ -723,22 +764,25 @@ def stalled_terminal_can_be_ended():
                 # print area set), while the run waits for its data: then
                 # the terminal takes no more output.
                 job.start()
-                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
+                settled(job, "openat")
                 job.type(b"\x13")
-                job.pump(0.1)
+                # Stopped, the terminal refuses the mark of a drain.
+                job.wait(lambda: not job.drain(), what="the terminal to stop its output")
                 feed_fifo(path, "thousand-records.dat")
             else:
                 shutil.copy(os.path.join(FIXTURES, "thousand-records.dat"),
                             os.path.join(path, "AC.DAT"))
                 job.reading = False
                 job.start()
-            job.pump(0.5)
+            job.wait(lambda: job.ended or job.blocked_in("write") or job.blocked_in("poll"),
+                     what="the run to wait for the terminal")
             check(not job.ended, what + ": the run is held by the terminal (%s)" % status_text(job))
             job.kill(number)
             sent = time.monotonic()
-            ended = job.wait(lambda: job.ended, 3)
+            # The terminal stays stalled until the run has ended.
+            ended = job.wait(lambda: job.ended, RUN_LIMIT, what="the end by the signal")
             check(ended and job.status == ("signaled", number),
-                  what + ": ends at once by the signal (%s after %.1f s)"
+                  what + ": ends by the signal while the terminal is stalled (%s after %.1f s)"
                   % (status_text(job), time.monotonic() - sent))
             check(not mode_differences(job.found_mode, job.mode()),
                   what + ": the terminal mode is as found")
@@ -746,7 +790,7 @@ def stalled_terminal_can_be_ended():
             job.reading = True
             if how == "flow control":
                 # The handler resumed the output for its restore bytes.
-                job.pump(0.1)
+                job.drain()
                 put_back(job, what + ", after Ctrl-Q")
             job.close()
             shutil.rmtree(path)
@@ -777,15 +821,20 @@ def nonblocking_pipe_with_a_slow_reader():
     job.start()
     os.close(writer)
     received = bytearray()
-    deadline = time.monotonic() + 30
+    # A slow reader: a little at a time, with a pause before each read; the
+    # deadline is a guard only.
+    deadline = time.monotonic() + RUN_LIMIT
+    at_end = False
     while time.monotonic() < deadline:
         time.sleep(0.002)
         chunk = os.read(reader, 4096)
         if not chunk:
+            at_end = True
             break
         received += chunk
         job.pump(0)
     os.close(reader)
+    check(at_end, what + ": the pipe's end comes (within the guard of %g s)" % RUN_LIMIT)
     job.wait(lambda: job.ended, RUN_LIMIT)
     check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
     check(bytes(received) == expected,
@@ -802,11 +851,14 @@ def nonblocking_terminal():
     job = PtyJob([DIALSORT], path, nonblocking=True)
     job.reading = False
     job.start()
-    job.pump(0.5)
+    # The terminal is full: the run's non-blocking write is refused, and it
+    # waits for room.
+    job.wait(lambda: job.ended or job.blocked_in("poll") or job.blocked_in("write"),
+             what="the run to wait for room on the terminal")
     job.reading = True
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
           what + ": the run ends with status 0 (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     put_back(job, what)
     check(job.seen("Sorting by Area code"), what + ": the last listing is shown")
 
@@ -815,7 +867,7 @@ def nonblocking_terminal():
     job2 = PtyJob([DIALSORT], path2, nonblocking=True)
     job2.start()
     check(job2.wait(lambda: job2.seen(PROMPT), RUN_LIMIT), what + ": the prompt is shown")
-    job2.pump(0.5)
+    settled(job2, "poll")
     check(not job2.ended, what + ": still waiting for a key (%s)" % status_text(job2))
     job2.type(b"x")
     check(job2.wait(lambda: job2.ended, RUN_LIMIT) and job2.status == ("exited", 53),
@@ -836,7 +888,7 @@ def terminal_without_a_session():
     job.start()
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
           what + ": status 0 (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     check(job.screen.state()["clears"] > 0 and job.seen("Sorting by Area code"),
           what + ": the screen is drawn")
     put_back(job, what)
@@ -867,7 +919,7 @@ def pipes_and_sockets_leave_the_terminal_alone():
             received += chunk
         os.close(reader)
         job.wait(lambda: job.ended, RUN_LIMIT)
-        job.pump(0.1)
+        job.drain()
         check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
         check(b"Sorting by Area code" in received, what + ": the lines go to the " + kind)
         check(len(job.screen.data) == 0,
@@ -880,7 +932,7 @@ def pipes_and_sockets_leave_the_terminal_alone():
     job = PtyJob([DIALSORT], path, stdout=os.path.join(path, "out"))
     job.start()
     job.wait(lambda: job.ended, RUN_LIMIT)
-    job.pump(0.1)
+    job.drain()
     check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
     check(job.screen.state()["clears"] > 0, what + ": the terminal is cleared")
     put_back(job, what)
@@ -897,7 +949,7 @@ def default_colours():
     job = PtyJob([DIALSORT], path)
     job.start()
     job.wait(lambda: job.ended, RUN_LIMIT)
-    job.pump(0.1)
+    job.drain()
     check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
     check(not job.screen.state()["other_colours"],
           what + ": no colour but the terminal's default is selected")
