@@ -8,6 +8,7 @@ and sockets as standard output, and the terminal's own colours.
 Prints one line per check and closes with "N passed, N failed".
 """
 
+import errno
 import os
 import shutil
 import signal
@@ -56,13 +57,33 @@ def workdir(data=None, fifo=False):
     return path
 
 
-def feed_fifo(path, name="worked-run.dat", data=None):
+def feed_fifo(path, name="worked-run.dat", data=None, job=None):
+    """Writes the data into the FIFO AC.DAT once its reader is there; a run
+    that never opens it (it has ended) fails the open within the guard."""
     if data is None:
         with open(os.path.join(FIXTURES, name), "rb") as source:
             data = source.read()
-    fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY)
-    os.write(fd, data)
+    deadline = time.monotonic() + RUN_LIMIT
+    while True:
+        try:
+            fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY | os.O_NONBLOCK)
+            break
+        except OSError as error:
+            if error.errno != errno.ENXIO or time.monotonic() >= deadline or (
+                    job is not None and job.ended):
+                print("  (AC.DAT has no reader: %s)" % error)
+                return False
+            if job is None:
+                time.sleep(0.005)
+            else:
+                job.pump(0.005)
+    os.set_blocking(fd, True)
+    try:
+        os.write(fd, data)
+    except BrokenPipeError:
+        pass
     os.close(fd)
+    return True
 
 
 def scrolling_data(records=90, last=None):
@@ -185,6 +206,32 @@ def pause_waits_for_a_real_key():
     shutil.rmtree(path)
 
 
+@case
+def pause_screen():
+    # A missing data file on an interactive console: the report, the pause,
+    # and a key typed ends the run (not echoed) with the error's number as
+    # its status; echo is on again afterwards.
+    what = "the pause's screen"
+    path = workdir()
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    settled(job, "poll")
+    shown = render(job.screen.data, job.columns, job.rows)
+    if shown is not None:
+        check(shown[0][1] == "File not found in module DIALSORT at address 1F4C:00D9",
+              what + ": row 2 is %r" % shown[0][1])
+        check(shown[0][3] == PROMPT, what + ": row 4 is %r" % shown[0][3])
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": a key ends it with status 53 (%s)" % status_text(job))
+    job.drain()
+    check(PROMPT + "x" not in job.screen.text(), what + ": the key is not echoed")
+    check(job.mode()[3] & termios.ECHO, what + ": echo is on afterwards")
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
 # --- 3. job control -----------------------------------------------------------
 
 @case
@@ -220,6 +267,25 @@ def listing_on_the_terminal_in_the_background():
           what + ": ends with status 0, not stopped (%s)" % status_text(job))
     check(job.seen("Alabama"), what + ": the listing reaches the terminal")
     check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is untouched")
+    job.close()
+    shutil.rmtree(path)
+
+
+@case
+def whole_run_in_the_background():
+    # A whole run in the background of the terminal, standard output
+    # redirected: it is not stopped for touching the terminal, draws
+    # nothing and writes both listings.
+    what = "a whole run in the background, standard output redirected"
+    path = workdir("worked-run.dat")
+    job = PtyJob([DIALSORT], path, foreground=False, stdout=os.path.join(path, "stdout.bin"))
+    job.start()
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+          what + ": ends with status 0, not stopped (%s)" % status_text(job))
+    job.drain()
+    check(len(job.screen.data) == 0, what + ": nothing is drawn (%d bytes)" % len(job.screen.data))
+    with open(os.path.join(path, "ACDATA.N"), "rb") as listing:
+        check(listing.read().count(b"\r\n") == 3, what + ": ACDATA.N is complete")
     job.close()
     shutil.rmtree(path)
 
@@ -266,7 +332,7 @@ def scene(kind, stop=None, records=None):
             # Continued, the run has drawn again and waits where it did.
             settled(job, call)
     if kind == "loading":
-        feed_fifo(path, data=scrolling_data())
+        feed_fifo(path, data=scrolling_data(), job=job)
     elif kind == "between":
         with open(os.devnull, "wb") as sink:
             reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
@@ -322,7 +388,7 @@ def stop_and_continue_during_the_run():
         job.shell_writes(SHELL_LINES)
         job.fg()
         settled(job, "openat")
-        feed_fifo(path, data=scrolling_data())
+        feed_fifo(path, data=scrolling_data(), job=job)
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": the run completes after fg (%s)" % status_text(job))
         job.drain()
@@ -410,7 +476,7 @@ def stopped_then_continued_in_the_background():
                 job.kill(signal.SIGTERM)
                 expected = ("signaled", signal.SIGTERM)
             else:
-                feed_fifo(path)
+                feed_fifo(path, job=job)
                 expected = ("exited", 0)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == expected,
                   what + ": ends as it should in the background (%s)" % status_text(job))
@@ -473,6 +539,55 @@ def stop_and_continue_during_the_pause():
     put_back(job, what + ", at the end")
     job.close()
     shutil.rmtree(path)
+
+
+@case
+def ignored_signals_stay_ignored():
+    # A run started with signals ignored keeps them so: nohup ignores SIGHUP,
+    # a shell without job control starts a background job with SIGINT and
+    # SIGQUIT ignored. Such a signal, sent while the run waits for its data,
+    # changes nothing, and the run completes.
+    table = [("nohup dialsort", (signal.SIGHUP,), signal.SIGHUP),
+             ("dialsort & of a non-interactive shell", (signal.SIGINT, signal.SIGQUIT),
+              signal.SIGINT),
+             ("dialsort & of a non-interactive shell", (signal.SIGINT, signal.SIGQUIT),
+              signal.SIGQUIT)]
+    for how, ignored, sent in table:
+        what = "%s, %s during the run" % (how, signal.Signals(sent).name)
+        path = workdir(fifo=True)
+        job = PtyJob([DIALSORT], path, ignored=ignored)
+        job.start()
+        settled(job, "openat")
+        job.kill(sent)
+        feed_fifo(path, job=job)
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+              what + ": the signal is ignored and the run completes (%s)" % status_text(job))
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def explanation_after_the_terminal_is_put_back():
+    # The line that explains a report comes on standard error once the
+    # terminal is put back: the cursor shown again, then the line, and
+    # nothing drawn after it. With the pause (a key ends it) and without
+    # (standard input not the terminal).
+    line = b"dialsort: AC.DAT: no such file in this directory (error 53)\r\n"
+    for what, stdin in [("a report and the pause", "tty"), ("a report without a pause", "null")]:
+        path = workdir()
+        job = PtyJob([DIALSORT], path, stdin=stdin)
+        job.start()
+        job.wait(lambda: job.ended or job.blocked_in("poll"), what="the pause or the end")
+        if not job.ended:
+            job.type(b"x")
+        job.wait(lambda: job.ended, RUN_LIMIT, what="the run's end")
+        job.drain()
+        shown = bytes(job.screen.data)
+        check(job.status == ("exited", 53), what + ": status 53 (%s)" % status_text(job))
+        check(shown.endswith(b"\x1b[?25h" + line),
+              what + ": the explanation follows the terminal's restore: %r" % shown[-120:])
+        job.close()
+        shutil.rmtree(path)
 
 
 # --- 4. every signal that ends the process ------------------------------------
@@ -768,7 +883,7 @@ def stalled_terminal_can_be_ended():
                 job.type(b"\x13")
                 # Stopped, the terminal refuses the mark of a drain.
                 job.wait(lambda: not job.drain(), what="the terminal to stop its output")
-                feed_fifo(path, "thousand-records.dat")
+                feed_fifo(path, "thousand-records.dat", job=job)
             else:
                 shutil.copy(os.path.join(FIXTURES, "thousand-records.dat"),
                             os.path.join(path, "AC.DAT"))

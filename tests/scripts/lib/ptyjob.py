@@ -61,11 +61,11 @@ GUARD = float(os.environ.get("DIALSORT_GUARD_SECONDS", "120"))
 # include/uapi/asm-generic/unistd.h for the others).
 SYSCALLS = {
     "x86_64": {"read": 0, "write": 1, "open": 2, "poll": 7, "select": 23, "openat": 257,
-               "pselect6": 270, "ppoll": 271, "nanosleep": 35, "wait4": 61},
+               "pselect6": 270, "ppoll": 271, "nanosleep": 35, "clock_nanosleep": 230, "wait4": 61},
     "i686": {"read": 3, "write": 4, "open": 5, "poll": 168, "openat": 295, "pselect6": 308,
-             "ppoll": 309, "nanosleep": 162, "wait4": 114},
+             "ppoll": 309, "nanosleep": 162, "clock_nanosleep": 267, "wait4": 114},
     "aarch64": {"read": 63, "write": 64, "openat": 56, "pselect6": 72, "ppoll": 73,
-                "nanosleep": 101, "wait4": 260},
+                "nanosleep": 101, "clock_nanosleep": 115, "wait4": 260},
 }
 
 _LIVE = set()
@@ -124,7 +124,7 @@ class ScreenBytes:
 class PtyJob:
     def __init__(self, argv, cwd, columns=80, rows=25, foreground=True,
                  stdin="tty", stdout="tty", stderr="tty", new_session=False,
-                 nonblocking=False, answer_requests=None, env=None, term="xterm"):
+                 nonblocking=False, answer_requests=None, env=None, term="xterm", ignored=()):
         self.argv = argv
         self.cwd = cwd
         self.columns = columns
@@ -133,6 +133,9 @@ class PtyJob:
         self.streams = (stdin, stdout, stderr)
         self.new_session = new_session
         self.nonblocking = nonblocking
+        # Signals the program starts with ignored, as nohup or a shell's
+        # background job without job control hands them on.
+        self.ignored = tuple(ignored)
         # Seconds after which a cursor position request is answered; None:
         # never answered.
         self.answer_requests = answer_requests
@@ -315,6 +318,8 @@ class PtyJob:
                 signal.signal(number, signal.SIG_DFL)
             except (OSError, ValueError, RuntimeError):
                 pass
+        for number in self.ignored:
+            signal.signal(number, signal.SIG_IGN)
         signal.pthread_sigmask(signal.SIG_SETMASK, [])
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         os.closerange(3, 1024)
