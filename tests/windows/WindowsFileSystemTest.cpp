@@ -219,28 +219,28 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   using platform::FailureFromLastError;
   using platform::LastErrorContext;
   struct Case {
-    unsigned long code;
     const char* what;
+    unsigned long code;
     int onOpen;    // input open
     int onWrite;   // a disk write
     int onDevice;  // a write to a character device
   };
   const Case cases[] = {
-      {ERROR_SHARING_VIOLATION, "sharing violation", 70, 70, 70},
-      {ERROR_LOCK_VIOLATION, "lock violation", 70, 70, 70},
-      {ERROR_WRITE_PROTECT, "write-protected", 70, 70, 70},
-      {ERROR_NOT_READY, "not ready", 71, 71, 24},
-      {ERROR_NO_MEDIA_IN_DRIVE, "no medium", 71, 71, 24},
-      {ERROR_CRC, "checksum", 72, 72, 57},
-      {ERROR_SECTOR_NOT_FOUND, "sector not found", 72, 72, 57},
-      {ERROR_BAD_UNIT, "no such unit", 68, 68, 68},
-      {ERROR_WRITE_FAULT, "write fault", 25, 25, 25},
-      {ERROR_OUT_OF_PAPER, "out of paper", 27, 27, 27},
-      {ERROR_GEN_FAILURE, "general failure", 57, 57, 57},
-      {ERROR_ACCESS_DENIED, "access denied", 75, 75, 75},
-      {ERROR_FILE_NOT_FOUND, "file not found", 53, 75, 75},
-      {ERROR_PATH_NOT_FOUND, "path not found", 76, 75, 75},
-      {ERROR_TOO_MANY_OPEN_FILES, "too many open files", 53, 75, 75},
+      {"sharing violation", ERROR_SHARING_VIOLATION, 70, 70, 70},
+      {"lock violation", ERROR_LOCK_VIOLATION, 70, 70, 70},
+      {"write-protected", ERROR_WRITE_PROTECT, 70, 70, 70},
+      {"not ready", ERROR_NOT_READY, 71, 71, 24},
+      {"no medium", ERROR_NO_MEDIA_IN_DRIVE, 71, 71, 24},
+      {"checksum", ERROR_CRC, 72, 72, 57},
+      {"sector not found", ERROR_SECTOR_NOT_FOUND, 72, 72, 57},
+      {"no such unit", ERROR_BAD_UNIT, 68, 68, 68},
+      {"write fault", ERROR_WRITE_FAULT, 25, 25, 25},
+      {"out of paper", ERROR_OUT_OF_PAPER, 27, 27, 27},
+      {"general failure", ERROR_GEN_FAILURE, 57, 57, 57},
+      {"access denied", ERROR_ACCESS_DENIED, 75, 75, 75},
+      {"file not found", ERROR_FILE_NOT_FOUND, 53, 75, 75},
+      {"path not found", ERROR_PATH_NOT_FOUND, 76, 75, 75},
+      {"too many open files", ERROR_TOO_MANY_OPEN_FILES, 53, 75, 75},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<int>(OpenFailureNumber(

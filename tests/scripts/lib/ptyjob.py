@@ -388,6 +388,10 @@ class PtyJob:
         except (OSError, TypeError):
             return None
 
+    def input_pending(self):
+        """How many typed bytes wait on the terminal for a reader."""
+        return struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+
     def read_chars(self):
         """How many bytes the program's reads have taken so far."""
         io = self._proc("io") or ""
