@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# A test that is itself ended leaves no dialsort behind: the pseudo-terminal
-# harness and a script test on the shared preamble, each ended (by SIGTERM,
-# SIGINT or SIGHUP, the harness also by SIGKILL) while the dialsort it
-# started waits in the open of a FIFO AC.DAT that nobody writes. Once the
+# A test that is itself ended leaves no dialsort behind: a case of the
+# pseudo-terminal harness (its dialsort a job in the background of the
+# terminal) and a script test on the shared preamble, each ended (by
+# SIGTERM, SIGINT or SIGHUP, the harness also by SIGKILL) while the dialsort
+# it started waits in the open of a FIFO AC.DAT that nobody writes. Once the
 # test has ended, that dialsort is gone.
 set -u
 source "$(dirname "$0")/lib/cases.bash"
 command -v python3 >/dev/null 2>&1 || skip_test "python3 is not installed"
 
-harness="$source_dir/tests/scripts/lib/ptyjob.py"
 preamble="$source_dir/tests/scripts/lib/cases.bash"
+
+# The stand-in for a pseudo-terminal case: the harness runs dialsort as a job
+# in the background of its terminal (which its hangup does not reach) and
+# waits for it to end.
+cat >"$work/pty_case.py" <<EOF
+import sys
+sys.path.insert(0, "$source_dir/tests/scripts/lib")
+from ptyjob import PtyJob
+job = PtyJob([sys.argv[1]], ".", foreground=False)
+job.start()
+job.wait(lambda: job.ended)
+EOF
 
 # The stand-in for a script test: the preamble, a dialsort in the background
 # on the FIFO, and a wait for it.
@@ -76,7 +88,7 @@ killed_case() {
 
 cases=0
 for signal in TERM INT HUP KILL; do
-  killed_case "the pty harness" "$signal" python3 "$harness" screen "exec '$dialsort'"
+  killed_case "the pty harness" "$signal" python3 "$work/pty_case.py" "$dialsort"
 done
 for signal in TERM INT HUP; do
   killed_case "a script test" "$signal" bash "$work/script_test.sh" "$dialsort"
