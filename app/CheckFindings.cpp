@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ExplanationWording.h"
 #include "app/ProgramFiles.h"
-#include "app/ReportExplainer.h"
 #include "errors/MessageTable.h"
 
 namespace dialsort {

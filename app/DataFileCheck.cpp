@@ -10,12 +10,12 @@
 #include "app/CallSites.h"
 #include "app/CheckFindings.h"
 #include "app/DataFileWarnings.h"
+#include "app/ExplanationWording.h"
 #include "app/GapExchangeSort.h"
 #include "app/ListingSideCheck.h"
 #include "app/LoadRecords.h"
 #include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
-#include "app/ReportExplainer.h"
 
 namespace dialsort {
 namespace {
@@ -29,7 +29,7 @@ bool CheckGoesOnAfter(const ReportedFailure& failure) {
 }
 
 std::string LongNameText(const Text& name) {
-  ExplanationLine text;
+  ExplanationText text;
   DescribeLongName(name, text);
   return std::string(text.View());
 }

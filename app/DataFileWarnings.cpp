@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/ProgramFiles.h"
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "textio/NumberFieldShape.h"
 #include "textio/NumberGrammar.h"
 #include "textio/NumberText.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Quoted(std::string_view bytes) {
-  ExplanationLine line;
+  ExplanationText line;
   line.Quoted(bytes, bytes.size());
   return std::string(line.View());
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/CallSites.h"
+#include "app/ExplanationWording.h"
 #include "app/ProgramFlow.h"
-#include "app/ReportExplainer.h"
 #include "frame/RunFrame.h"
 
 namespace dialsort {

@@ -27,7 +27,7 @@ constexpr bool IsUpperCased(std::string_view name, std::string_view onDisk) {
     return false;
   }
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (UpperCase(name[i]) != onDisk[i]) {
+    if (platform::UpperCase(name[i]) != onDisk[i]) {
       return false;
     }
   }

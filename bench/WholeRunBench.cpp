@@ -93,7 +93,7 @@ void BM_WholeRun(benchmark::State& state) {
 }
 
 void WriteInBlocks(FakeFileSystem& files, const std::string& path, const std::string& bytes) {
-  const auto handle = files.Create(path).value;
+  auto handle = files.Create(path).value;
   const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                           bytes.size());
   for (std::size_t offset = 0; offset < all.size(); offset += kBlock) {
@@ -114,7 +114,7 @@ void BM_WholeRunReferenceIo(benchmark::State& state) {
     state.ResumeTiming();
     const std::uint64_t before = AllocationsSoFar();
     FakeFileSystem& files = process->files;
-    const auto input = files.OpenReadOnly("/work/AC.DAT").value;
+    auto input = files.OpenReadOnly("/work/AC.DAT").value;
     std::uint8_t block[kBlock];
     while (files.Read(input, block).value != 0) {
     }

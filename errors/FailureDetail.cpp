@@ -13,7 +13,7 @@ void FileConcerned::Name(std::string_view path) {
   }
   length_ = std::min(path.size(), kRoom);
   for (std::size_t i = 0; i < length_; ++i) {
-    name_[i] = static_cast<char>(UpperCase(path[i]));
+    name_[i] = static_cast<char>(platform::UpperCase(path[i]));
   }
 }
 

@@ -41,16 +41,4 @@ void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue
   Write(streams, FormatReport(reportedValue, location).View());
 }
 
-void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected) {
-  if (inputRedirected || outputRedirected) {
-    return;
-  }
-  ReportBytes prompt;
-  prompt << kLineEnd;
-  prompt << LookupMessage(message_key::kHitAnyKey);
-  Write(streams, prompt.View());
-  streams.WaitForKey();
-  Write(streams, kLineEnd);
-}
-
 }  // namespace dialsort

@@ -5,7 +5,7 @@
 
 #include "errors/ErrorLocation.h"
 #include "errors/ErrorNumber.h"
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "errors/FixedText.h"
 #include "platform/StandardStreams.h"
 
@@ -27,10 +27,5 @@ ReportBytes FormatReport(std::uint16_t reportedValue, ErrorLocation location);
 // Allocates nothing.
 void WriteReport(platform::StandardStreams& streams, std::uint16_t reportedValue,
                  ErrorLocation location);
-
-// After a report on an interactive console (neither standard input nor
-// standard output redirected): "Hit any key to return to system", then one
-// key read without echo. Allocates nothing.
-void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected);
 
 }  // namespace dialsort

@@ -95,8 +95,8 @@ std::string FakeFileSystem::Contents(const std::string& path) const {
   return found->second.bytes;
 }
 
-bool FakeFileSystem::IsRaw(FileHandle handle) const {
-  const auto found = handles_.find(handle);
+bool FakeFileSystem::IsRaw(const FileHandle& handle) const {
+  const auto found = handles_.find(NativeOf(handle));
   return found != handles_.end() && found->second.raw;
 }
 
@@ -107,13 +107,13 @@ std::vector<FakeFileSystem::Call> FakeFileSystem::CallsOf(FsOperation operation)
   return calls;
 }
 
-std::string FakeFileSystem::PathOf(FileHandle handle) const {
+std::string FakeFileSystem::PathOf(HandleNumber handle) const {
   const auto found = handles_.find(handle);
   return found == handles_.end() ? std::string() : found->second.path;
 }
 
 FakeFileSystem::Outcome FakeFileSystem::Begin(FsOperation operation, const std::string& path,
-                                              FileHandle handle, std::size_t bytesAsked) {
+                                              HandleNumber handle, std::size_t bytesAsked) {
   Call& call = log_.emplace_back();
   call.sequence = log_.size();
   call.operation = operation;
@@ -145,7 +145,7 @@ FakeFileSystem::Outcome FakeFileSystem::Begin(FsOperation operation, const std::
   return outcome;
 }
 
-void FakeFileSystem::Finish(FailureKind failure, FileHandle handle, std::size_t bytesMoved) {
+void FakeFileSystem::Finish(FailureKind failure, HandleNumber handle, std::size_t bytesMoved) {
   Call& call = log_.back();
   call.failure = failure;
   call.bytesMoved = bytesMoved;
@@ -202,10 +202,11 @@ OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::stri
     Finish(failure);
     return OsResult<FileHandle>::Failed(failure, failureCause);
   }
-  const FileHandle handle = nextHandle_++;
+  const HandleNumber handle = nextHandle_++;
   handles_[handle] = OpenFile{.path = path, .canRead = canRead, .canWrite = canWrite};
   Finish(FailureKind::None, handle);
-  return {handle};
+  return {Adopt(handle, nodes_.at(path).type == Node::Type::Device ? FileKind::CharacterDevice
+                                                                   : FileKind::RegularFile)};
 }
 
 OsResult<FileHandle> FakeFileSystem::OpenReadOnly(const std::string& path) {
@@ -220,7 +221,8 @@ OsResult<FileHandle> FakeFileSystem::Create(const std::string& path) {
   return Open(FsOperation::Create, path, true, true, true);
 }
 
-OsResult<std::size_t> FakeFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+OsResult<std::size_t> FakeFileSystem::Read(const FileHandle& file, std::span<std::uint8_t> into) {
+  const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::Read, PathOf(handle), handle, into.size());
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;
@@ -244,8 +246,9 @@ OsResult<std::size_t> FakeFileSystem::Read(FileHandle handle, std::span<std::uin
   return {count};
 }
 
-OsResult<std::size_t> FakeFileSystem::Write(FileHandle handle,
+OsResult<std::size_t> FakeFileSystem::Write(const FileHandle& file,
                                             std::span<const std::uint8_t> bytes) {
+  const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::Write, PathOf(handle), handle, bytes.size());
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;
@@ -277,7 +280,8 @@ OsResult<std::size_t> FakeFileSystem::Write(FileHandle handle,
       failure != FailureKind::None || count < bytes.size() ? failureCause : FailureCause::Unknown};
 }
 
-OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(FileHandle handle) {
+OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
+  const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::CutAtCurrentPosition, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;
@@ -297,7 +301,8 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(FileHandle handle) {
                                       : OsResult<Unit>::Failed(failure, failureCause);
 }
 
-OsResult<Unit> FakeFileSystem::SeekToEnd(FileHandle handle) {
+OsResult<Unit> FakeFileSystem::SeekToEnd(const FileHandle& file) {
+  const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::SeekToEnd, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;
@@ -312,7 +317,8 @@ OsResult<Unit> FakeFileSystem::SeekToEnd(FileHandle handle) {
                                       : OsResult<Unit>::Failed(failure, failureCause);
 }
 
-OsResult<Unit> FakeFileSystem::Close(FileHandle handle) {
+OsResult<Unit> FakeFileSystem::Close(FileHandle& file) {
+  const HandleNumber handle = Release(file);
   const Outcome outcome = Begin(FsOperation::Close, PathOf(handle), handle, 0);
   FailureKind failure = outcome.failure;
   if (handles_.erase(handle) == 0 && failure == FailureKind::None) {
@@ -323,7 +329,8 @@ OsResult<Unit> FakeFileSystem::Close(FileHandle handle) {
                                       : OsResult<Unit>::Failed(failure, failureCause);
 }
 
-OsResult<bool> FakeFileSystem::IsCharacterDevice(FileHandle handle) {
+OsResult<bool> FakeFileSystem::IsCharacterDevice(const FileHandle& file) {
+  const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::IsCharacterDevice, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;
@@ -337,7 +344,8 @@ OsResult<bool> FakeFileSystem::IsCharacterDevice(FileHandle handle) {
   return {nodes_.at(open->second.path).type == Node::Type::Device};
 }
 
-OsResult<Unit> FakeFileSystem::SetRawMode(FileHandle handle) {
+OsResult<Unit> FakeFileSystem::SetRawMode(const FileHandle& file) {
+  const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::SetRawMode, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
   FailureKind failure = outcome.failure;

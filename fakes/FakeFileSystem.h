@@ -43,6 +43,9 @@ std::string_view NameOf(FsOperation operation);
 //   EXPECT_EQ(fs.OpenHandleCount(), 0u);
 class FakeFileSystem : public FileSystem {
  public:
+  // The fake's own number of an open handle, as its log shows it.
+  using HandleNumber = std::intptr_t;
+
   enum class DeviceKind : std::uint8_t {
     Null,  // reads give 0 bytes, writes take everything
     Full,  // reads give 0 bytes, writes write 0 bytes (a full medium)
@@ -52,8 +55,8 @@ class FakeFileSystem : public FileSystem {
   struct Call {
     std::size_t sequence = 0;  // 1 for the first call of any operation
     FsOperation operation = FsOperation::OpenReadOnly;
-    std::string path;        // opens: the absolute path named; handle calls: the handle's path
-    FileHandle handle = -1;  // opens: the handle returned (-1 on failure)
+    std::string path;          // opens: the absolute path named; handle calls: the handle's path
+    HandleNumber handle = -1;  // opens: the handle returned (-1 on failure)
     std::size_t bytesAsked = 0;
     std::size_t bytesMoved = 0;
     FailureKind failure = FailureKind::None;
@@ -97,7 +100,7 @@ class FakeFileSystem : public FileSystem {
   std::string Contents(const std::string& path) const;
   std::size_t OpenHandleCount() const { return handles_.size(); }
   // Whether the handle is open with raw mode switched on.
-  bool IsRaw(FileHandle handle) const;
+  bool IsRaw(const FileHandle& handle) const;
   const std::vector<Call>& Log() const { return log_; }
   std::vector<Call> CallsOf(FsOperation operation) const;
   std::size_t CallCount() const { return log_.size(); }
@@ -106,14 +109,14 @@ class FakeFileSystem : public FileSystem {
   OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
-  OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) override;
-  OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-  OsResult<Unit> CutAtCurrentPosition(FileHandle handle) override;
-  OsResult<Unit> SeekToEnd(FileHandle handle) override;
+  OsResult<std::size_t> Read(const FileHandle& file, std::span<std::uint8_t> into) override;
+  OsResult<std::size_t> Write(const FileHandle& file, std::span<const std::uint8_t> bytes) override;
+  OsResult<Unit> CutAtCurrentPosition(const FileHandle& file) override;
+  OsResult<Unit> SeekToEnd(const FileHandle& file) override;
   // A Close that is made to fail still releases the handle, as the OS does.
-  OsResult<Unit> Close(FileHandle handle) override;
-  OsResult<bool> IsCharacterDevice(FileHandle handle) override;
-  OsResult<Unit> SetRawMode(FileHandle handle) override;
+  OsResult<Unit> Close(FileHandle& file) override;
+  OsResult<bool> IsCharacterDevice(const FileHandle& file) override;
+  OsResult<Unit> SetRawMode(const FileHandle& file) override;
   // Answers from the nodes as the opens would: a directory and a protected
   // file refuse an open for writing, a protected directory the creation.
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
@@ -146,21 +149,21 @@ class FakeFileSystem : public FileSystem {
   };
 
   // Logs the call, counts it against the scripted faults and says what to do.
-  Outcome Begin(FsOperation operation, const std::string& path, FileHandle handle,
+  Outcome Begin(FsOperation operation, const std::string& path, HandleNumber handle,
                 std::size_t bytesAsked);
   // Fills in the answer of the call logged last.
-  void Finish(FailureKind failure, FileHandle handle = -1, std::size_t bytesMoved = 0);
+  void Finish(FailureKind failure, HandleNumber handle = -1, std::size_t bytesMoved = 0);
   OsResult<FileHandle> Open(FsOperation operation, const std::string& named, bool canRead,
                             bool canWrite, bool create);
-  std::string PathOf(FileHandle handle) const;
+  std::string PathOf(HandleNumber handle) const;
   // The absolute path that a path names from the current directory.
   std::string Resolve(const std::string& path) const;
   void AddParents(const std::string& path);
 
   std::string currentDirectory_ = "/work";
   std::map<std::string, Node> nodes_;
-  std::map<FileHandle, OpenFile> handles_;
-  FileHandle nextHandle_ = 5;
+  std::map<HandleNumber, OpenFile> handles_;
+  HandleNumber nextHandle_ = 5;
   std::vector<Fault> faults_;
   std::map<std::size_t, FailureKind> failingCalls_;
   std::vector<Call> log_;

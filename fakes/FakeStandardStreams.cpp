@@ -10,9 +10,14 @@ std::string FakeStandardStreams::Output() const {
   return all;
 }
 
-bool FakeStandardStreams::IsTerminal(Stream stream) {
-  terminalQueries.push_back(stream);
-  return stream == Stream::Input ? inputIsTerminal : outputIsTerminal;
+bool FakeStandardStreams::OutputIsTerminal() {
+  terminalQueries.push_back(Stream::Output);
+  return outputIsTerminal;
+}
+
+bool FakeStandardStreams::InputIsConsoleKeyboard() {
+  terminalQueries.push_back(Stream::Input);
+  return inputIsTerminal;
 }
 
 void FakeStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {

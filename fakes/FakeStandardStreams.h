@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,9 @@
 
 namespace dialsort::platform {
 
-// Standard streams for tests: scripted answers to IsTerminal, every write
-// kept as it was made, and a count of the key waits.
+// Standard streams for tests: scripted answers to OutputIsTerminal and
+// InputIsConsoleKeyboard, every write kept as it was made, and a count of the
+// key waits.
 //
 //   FakeStandardStreams streams;
 //   streams.outputIsTerminal = false;  // standard output redirected
@@ -18,6 +20,8 @@ namespace dialsort::platform {
 //   EXPECT_EQ(streams.writes.size(), 1u);
 class FakeStandardStreams final : public StandardStreams {
  public:
+  enum class Stream : std::uint8_t { Input, Output };
+
   bool inputIsTerminal = true;
   bool outputIsTerminal = true;
   // Standard error is the same file as standard output ("> log 2>&1").
@@ -27,7 +31,7 @@ class FakeStandardStreams final : public StandardStreams {
   // (counting from 1) and every later one are lost with `outputFailure`
   // (0: none is lost).
   std::size_t failOutputFromWrite = 0;
-  OutputFailure outputFailure{FailureKind::MediumFull, true};
+  OutputFailure outputFailure{FailureKind::MediumFull, false};
 
   // Each WriteOutput call that was not lost, in order.
   std::vector<std::string> writes;
@@ -37,13 +41,15 @@ class FakeStandardStreams final : public StandardStreams {
   std::size_t keyWaits = 0;
   // For each SilenceKeys call, the number of writes made before it.
   std::vector<std::size_t> silencedAfterWrites;
-  // The streams IsTerminal was asked about, in order.
+  // The streams asked about, in order: Output for OutputIsTerminal, Input
+  // for InputIsConsoleKeyboard.
   std::vector<Stream> terminalQueries;
 
   // Everything written, joined.
   std::string Output() const;
 
-  bool IsTerminal(Stream stream) override;
+  bool OutputIsTerminal() override;
+  bool InputIsConsoleKeyboard() override;
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
   OutputFailure FirstOutputFailure() const override;
   void WriteError(std::span<const std::uint8_t> bytes) override {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/TerminalDevice.h"
+#include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
 

@@ -1,6 +1,6 @@
 #include "frame/LostOutput.h"
 
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "errors/FileFailureText.h"
 #include "errors/MessageTable.h"
 #include "platform/Bytes.h"
@@ -13,10 +13,10 @@ int StatusAfterLostOutput(platform::StandardStreams& streams, int status) {
   if (lost.kind == platform::FailureKind::None) {
     return status;
   }
-  const ErrorNumber number = TransferFailureNumber(lost.kind, lost.onDisk);
+  const ErrorNumber number = TransferFailureNumber(lost.kind, !lost.onCharacterDevice);
   const auto value = static_cast<std::uint8_t>(number);
   const std::string_view said = FailureCauseText(number, FileUse::Writing, lost.cause);
-  ExplanationLine line;
+  ExplanationText line;
   line << "dialsort: standard output could not be written: "
        << (said.empty() ? LookupMessage(value) : said) << " (error " << std::uint64_t{value}
        << ")\n";

@@ -3,10 +3,11 @@
 #include "errors/Report.h"
 #include "errors/RuntimeError.h"
 #include "frame/CaughtFailure.h"
+#include "frame/ExplanationWriter.h"
 #include "frame/LostOutput.h"
-#include "frame/ReportExplanation.h"
 #include "frame/ServiceSet.h"
 #include "platform/Bytes.h"
+#include "textio/ExitPause.h"
 
 namespace dialsort {
 namespace {
@@ -14,8 +15,9 @@ namespace {
 constexpr int kFailureWithoutNumberStatus = 255;
 constexpr auto kOutOfMemory = static_cast<ReportedValue>(ErrorNumber::OutOfMemory);
 
-// The exit status after a report: the error number, or 255 for a failure
-// without a number.
+// The exit status after a report: the error number. A reported value that
+// is no error number (a message of the table that this program never
+// reports) would end with 255.
 int StatusAfterReport(ReportedValue reportedValue) {
   return IsErrorNumber(reportedValue) ? reportedValue : kFailureWithoutNumberStatus;
 }

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "frame/CaughtFailure.h"
+#include "frame/ExplanationWriter.h"
 #include "frame/ProgramServices.h"
-#include "frame/ReportExplanation.h"
 #include "frame/ReportedFailure.h"
 #include "platform/Os.h"
 #include "platform/StandardStreams.h"
@@ -45,7 +45,7 @@ class ProgramRun {
 // shutdown sequence after its normal end or after a failure's report; after
 // the terminal is put back, one line on standard error for each report.
 // Returns the exit status: 0 after a normal end, the error number after a
-// report of a numbered failure, 255 after a failure without a number.
+// report (every failure this program raises has one).
 int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program);
 
 // The report of a failure before the run began, with the start of the code

@@ -26,7 +26,7 @@
 #include "fakes/ReplayTerminal.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/Cp437.h"
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 #include "textio/ConsoleScreen.h"
 
 namespace {

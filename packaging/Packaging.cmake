@@ -4,12 +4,25 @@
 
 include(GNUInstallDirs)
 
-# Who maintains the package and where the project lives: set here alone; the
-# control file, the changelog and the copyright file take them from here.
-set(DIALSORT_MAINTAINER "dialsort developers <dialsort-devel@lists.dialsort.org>")
-set(DIALSORT_HOMEPAGE "https://dialsort.org/")
+# The package's maintainer is whoever builds and hands it out: given as
+# -DDIALSORT_PACKAGE_MAINTAINER="Name <address>", or taken as Debian's own
+# tools take it, from DEBFULLNAME and DEBEMAIL (or DEBEMAIL alone when it is
+# "Name <address>"). The project has no address or homepage of its own to put
+# there; without a maintainer, cpack refuses to make the package and says
+# how to give one (packaging/RequireMaintainer.cmake). The control file and
+# the changelog take the maintainer from here.
+set(DIALSORT_PACKAGE_MAINTAINER "" CACHE STRING
+  "The Debian package's maintainer, \"Name <address>\" (default: from DEBFULLNAME and DEBEMAIL)")
+set(DIALSORT_MAINTAINER "${DIALSORT_PACKAGE_MAINTAINER}")
+if(NOT DIALSORT_MAINTAINER AND DEFINED ENV{DEBEMAIL})
+  if("$ENV{DEBEMAIL}" MATCHES "<.*>")
+    set(DIALSORT_MAINTAINER "$ENV{DEBEMAIL}")
+  elseif(DEFINED ENV{DEBFULLNAME})
+    set(DIALSORT_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+endif()
 
-set(DIALSORT_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+set(DIALSORT_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${DIALSORT_PACKAGING_OUT})
 
 # dialsort_gzip SOURCE OUTPUT: OUTPUT is SOURCE compressed as Debian wants
@@ -29,8 +42,7 @@ dialsort_gzip(${CMAKE_CURRENT_LIST_DIR}/../docs/dialsort.1 ${DIALSORT_PACKAGING_
 install(FILES ${DIALSORT_PACKAGING_OUT}/dialsort.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The copyright file (machine-readable, with the licences of the program and
-# of the area-code data) and the changelog, both with the maintainer filled
-# in.
+# of the area-code data) and the changelog, with the maintainer filled in.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${DIALSORT_PACKAGING_OUT}/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${DIALSORT_PACKAGING_OUT}/changelog @ONLY)
 dialsort_gzip(${DIALSORT_PACKAGING_OUT}/changelog ${DIALSORT_PACKAGING_OUT}/changelog.gz)
@@ -71,7 +83,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${DIALSORT_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DIALSORT_HOMEPAGE}")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/RequireMaintainer.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The run-time libraries the program links against become its dependencies

@@ -7,16 +7,14 @@
 
 namespace dialsort::platform {
 
-enum class Stream : std::uint8_t { Input = 0, Output = 1 };
-
 // The first write to standard output that failed: the kind of failure (a
-// full medium is MediumFull), whether standard output is anything but a
-// character device, as a listing counts a disk file, and the cause the
-// system gave. Kind None: every byte went out, or the only loss was a reader
-// that had gone (a broken pipe).
+// full medium is MediumFull), whether standard output is a character device
+// (anything else, a pipe too, counts as a disk file does for a listing), and
+// the cause the system gave. Kind None: every byte went out, or the only
+// loss was a reader that had gone (a broken pipe).
 struct OutputFailure {
   FailureKind kind = FailureKind::None;
-  bool onDisk = true;
+  bool onCharacterDevice = false;
   FailureCause cause = FailureCause::Unknown;
 };
 
@@ -35,8 +33,14 @@ class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
 
-  // Whether the stream is a terminal (the console) rather than a file or pipe.
-  virtual bool IsTerminal(Stream stream) = 0;
+  // Whether standard output is a terminal (the console) rather than a file,
+  // a pipe or a device.
+  virtual bool OutputIsTerminal() = 0;
+  // Whether standard input is the keyboard of the console that standard
+  // output is, which the pause reads its key from: on POSIX systems a
+  // terminal that is standard output's terminal too, on Windows the
+  // process's console.
+  virtual bool InputIsConsoleKeyboard() = 0;
   // Hands every byte to standard output; what it cannot take is lost
   // without an error, and the first such failure is kept.
   virtual void WriteOutput(std::span<const std::uint8_t> bytes) = 0;

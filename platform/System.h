@@ -27,10 +27,12 @@ DirectoryChange EnterDirectory(const std::string& path);
 // line) or the screen the operating system gives the process.
 enum class ConsoleUse : bool { None, Screen };
 
+class SystemParts;
+
 // The operating system of the running process as the program sees it: its
 // file system, its standard streams and, with ConsoleUse::Screen, its console
-// when it has one. Each operating system has its own implementation of this
-// class in a folder of its own; the build picks one.
+// when it has one. Each operating system makes its parts in a folder of its
+// own (SystemParts.h); the build picks one.
 class System {
  public:
   explicit System(ConsoleUse console);
@@ -41,8 +43,7 @@ class System {
   platform::Os Os();
 
  private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
+  std::unique_ptr<SystemParts> parts_;
 };
 
 }  // namespace dialsort::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,13 @@ struct CellPosition {
   int row = 1;
   int column = 1;
 };
+
+// The column a cursor at `column` is shown in on a screen `columns` wide:
+// one in the deferred-wrap column (past the last, after a character was put
+// in the last) is shown in the last column.
+constexpr int ShownColumn(int column, int columns) {
+  return std::clamp(column, 1, std::max(columns, 1));
+}
 
 // The screen operations through which the console mirrors its screen model
 // onto a real terminal. Operations gather until Flush, which hands them to the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "errors/RuntimeError.h"
 #include "textio/FileName.h"
@@ -40,27 +41,25 @@ class NameFileIfRaised {
   int raisesUnderWay_ = 0;
 };
 
-// Closes a handle that was opened for a channel unless the channel was made:
-// a channel whose setting up fails, for want of memory too, leaves no
-// handle open. A failure of this close is not reported; the one under way
-// is.
-class HandleUntilKept {
+// Closes a handle that was opened for a channel, through the channels' file
+// system, unless the channel took it: a channel whose setting up fails, for
+// want of memory too, leaves no handle open. A failure of this close is not
+// reported; the one under way is.
+class CloseUnlessTaken {
  public:
-  HandleUntilKept(platform::FileSystem& fileSystem, FileHandle handle)
+  CloseUnlessTaken(platform::FileSystem& fileSystem, FileHandle& handle)
       : fileSystem_(fileSystem), handle_(handle) {}
-  HandleUntilKept(const HandleUntilKept&) = delete;
-  HandleUntilKept& operator=(const HandleUntilKept&) = delete;
-  ~HandleUntilKept() {
-    if (!kept_) {
-      fileSystem_.Close(handle_);
+  CloseUnlessTaken(const CloseUnlessTaken&) = delete;
+  CloseUnlessTaken& operator=(const CloseUnlessTaken&) = delete;
+  ~CloseUnlessTaken() {
+    if (handle_.IsOpen()) {
+      static_cast<void>(fileSystem_.Close(handle_));
     }
   }
-  void Keep() { kept_ = true; }
 
  private:
   platform::FileSystem& fileSystem_;
-  FileHandle handle_;
-  bool kept_ = false;
+  FileHandle& handle_;
 };
 // The output column after `bytes`, as PutByte counts it byte by byte: 0
 // after a carriage return, one more (in eight bits) for every byte of 32 or
@@ -106,7 +105,7 @@ std::uint8_t ColumnAfter(std::uint8_t column, std::string_view bytes) {
 
 ChannelSet::~ChannelSet() {
   for (const std::unique_ptr<FileChannel>& channel : channels_) {
-    fileSystem_.Close(channel->osHandle);
+    static_cast<void>(fileSystem_.Close(channel->osHandle));
   }
 }
 
@@ -141,15 +140,14 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
     Raise(ErrorNumber::FileAlreadyOpen);
   }
 
-  const FileHandle handle = OpenFile(expanded.path, channelMode);
-  HandleUntilKept handleUntilKept(fileSystem_, handle);
+  FileHandle handle = OpenFile(expanded.path, channelMode);
+  const CloseUnlessTaken closeUnlessTaken(fileSystem_, handle);
   auto channel = std::make_unique<FileChannel>();
   channel->pathName = expanded.path;
   channels_.reserve(channels_.size() + 1);  // so that the insertion below cannot fail
   channel->channelNumber = static_cast<std::uint8_t>(channelNumber);
-  channel->osHandle = handle;
   channel->bufferSize = bufferSize;
-  SetUpDevice(*channel);
+  SetUpDevice(*channel, handle);
   channel->mode = channelMode;
   channel->lineWidth = FileChannel::kNoLineWidth;
   channel->truncatePending = channelMode == ChannelMode::Output && !channel->isDevice;
@@ -157,21 +155,21 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
   const auto place = std::find_if(channels_.begin(), channels_.end(), [&](const auto& open) {
     return open->channelNumber > channelNumber;
   });
+  channel->osHandle = std::move(handle);
   channels_.insert(place, std::move(channel));
-  handleUntilKept.Keep();
 }
 
 FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
   if (mode == ChannelMode::Input) {
-    const auto opened = fileSystem_.OpenReadOnly(path);
+    auto opened = fileSystem_.OpenReadOnly(path);
     if (!opened.Ok()) {
       RaiseFor(OpenFailureNumber(OpenStep::InputOpen, opened.failure), opened.cause);
     }
-    return opened.value;
+    return std::move(opened.value);
   }
   auto opened = fileSystem_.OpenWriteOnly(path);
   if (opened.failure == FailureKind::FileNotFound) {
-    const auto created = fileSystem_.Create(path);
+    auto created = fileSystem_.Create(path);
     if (!created.Ok()) {
       RaiseFor(OpenFailureNumber(OpenStep::OutputCreate, created.failure), created.cause);
     }
@@ -186,11 +184,11 @@ FileHandle ChannelSet::OpenFile(const std::string& path, ChannelMode mode) {
   } else if (!opened.Ok()) {
     RaiseFor(OpenFailureNumber(OpenStep::OutputOpen, opened.failure), opened.cause);
   }
-  return opened.value;
+  return std::move(opened.value);
 }
 
-void ChannelSet::SetUpDevice(FileChannel& channel) {
-  const auto device = fileSystem_.IsCharacterDevice(channel.osHandle);
+void ChannelSet::SetUpDevice(FileChannel& channel, const FileHandle& handle) {
+  const auto device = fileSystem_.IsCharacterDevice(handle);
   if (!device.Ok()) {
     failedFile_.Cause(device.cause);
     Raise(platform::IsDeviceFailure(device.failure) ? DeviceFailureNumber(device.failure, true)
@@ -200,7 +198,7 @@ void ChannelSet::SetUpDevice(FileChannel& channel) {
     return;
   }
   channel.isDevice = true;
-  const auto raw = fileSystem_.SetRawMode(channel.osHandle);
+  const auto raw = fileSystem_.SetRawMode(handle);
   if (!raw.Ok()) {
     failedFile_.Cause(raw.cause);
     Raise(platform::IsDeviceFailure(raw.failure) ? DeviceFailureNumber(raw.failure, false)
@@ -395,9 +393,8 @@ void ChannelSet::Close(FileChannel& channel) {
       }
     }
   }
-  const FileHandle handle = channel.osHandle;
   const bool onDisk = !channel.isDevice;
-  const auto closed = fileSystem_.Close(handle);
+  const auto closed = fileSystem_.Close(channel.osHandle);
   if (!closed.Ok()) {
     failedFile_.Name(channel.pathName);
   }
@@ -411,9 +408,9 @@ void ChannelSet::DiscardAndRaise(FileChannel& channel, ErrorNumber number,
                                  platform::FailureCause cause) {
   failedFile_.Name(channel.pathName);
   failedFile_.Cause(cause);
-  const FileHandle handle = channel.osHandle;
+  FileHandle handle = std::move(channel.osHandle);
   Remove(channel);
-  fileSystem_.Close(handle);  // the error to report is already known
+  static_cast<void>(fileSystem_.Close(handle));  // the error to report is already known
   Raise(number);
 }
 

@@ -79,7 +79,7 @@ class ChannelSet {
   platform::FileHandle OpenFile(const std::string& path, ChannelMode mode);
   // Asks whether the new handle is a character device and sets a device up;
   // a failure raises, and the caller closes the handle.
-  void SetUpDevice(FileChannel& channel);
+  void SetUpDevice(FileChannel& channel, const platform::FileHandle& handle);
   void Refill(FileChannel& channel);
   // Writes the buffer out; `closing` says the channel is being closed, so it
   // is discarded on any failure.

@@ -38,8 +38,8 @@ void Console::ConsoleStart() {
 }
 
 void Console::DetectRedirection() {
-  outputRedirected_ = !streams_.IsTerminal(platform::Stream::Output);
-  inputRedirected_ = !streams_.IsTerminal(platform::Stream::Input);
+  outputRedirected_ = !streams_.OutputIsTerminal();
+  inputRedirected_ = !streams_.InputIsConsoleKeyboard();
 }
 
 void Console::ClearScreen(int /*mode*/) {

@@ -21,7 +21,8 @@ class ConsoleReportStreams final : public platform::StandardStreams,
   ConsoleReportStreams(const ConsoleReportStreams&) = delete;
   ConsoleReportStreams& operator=(const ConsoleReportStreams&) = delete;
 
-  bool IsTerminal(platform::Stream stream) override { return streams_.IsTerminal(stream); }
+  bool OutputIsTerminal() override { return streams_.OutputIsTerminal(); }
+  bool InputIsConsoleKeyboard() override { return streams_.InputIsConsoleKeyboard(); }
   void WriteOutput(std::span<const std::uint8_t> bytes) override;
   platform::OutputFailure FirstOutputFailure() const override {
     return streams_.FirstOutputFailure();

@@ -4,19 +4,20 @@
 #include <string_view>
 
 #include "platform/Ascii.h"
+#include "textio/FieldBlanks.h"
 
 namespace dialsort {
 namespace {
 
 // The bytes of the number, read front to back once; past the end it reads
-// kNoByte.
+// platform::kNoByte.
 class ByteCursor {
  public:
   explicit ByteCursor(std::string_view bytes)
       : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
 
   // The byte at the cursor.
-  int Peek() const { return at_ != end_ ? static_cast<unsigned char>(*at_) : kNoByte; }
+  int Peek() const { return at_ != end_ ? static_cast<unsigned char>(*at_) : platform::kNoByte; }
   // Moves past the byte at the cursor.
   void Advance() { ++at_; }
   // Moves past a plus or minus at the cursor and tells whether it was a minus.
@@ -37,7 +38,7 @@ class ByteCursor {
   template <typename EachDigit>
   std::int32_t PassDigits(EachDigit eachDigit) {
     const char* const start = at_;
-    while (at_ != end_ && IsDigit(*at_)) {
+    while (at_ != end_ && platform::IsDigit(*at_)) {
       eachDigit(*at_ - '0');
       ++at_;
     }
@@ -67,12 +68,12 @@ bool ScanMantissa(ByteCursor& cursor, DecimalScan& scan) {
   bool significant = false;
   bool endedAtSecondPoint = false;
   for (int byte = cursor.PeekSkippingBlanks();; byte = cursor.PeekSkippingBlanks()) {
-    if (IsDigit(byte)) {
+    if (platform::IsDigit(byte)) {
       scan.hasDigits = true;
       if (!significant) {
         const std::int32_t zeros = cursor.PassZeros();
         scan.pointPosition -= afterPoint ? zeros : 0;
-        if (!IsDigit(cursor.Peek())) {
+        if (!platform::IsDigit(cursor.Peek())) {
           continue;
         }
         significant = true;
@@ -110,7 +111,7 @@ bool ScanMantissa(ByteCursor& cursor, DecimalScan& scan) {
 // saturated at the exponent limit.
 std::int32_t ScanExponentMagnitude(ByteCursor& cursor) {
   std::int32_t magnitude = 0;
-  while (IsDigit(cursor.PeekSkippingBlanks())) {
+  while (platform::IsDigit(cursor.PeekSkippingBlanks())) {
     cursor.PassDigits([&magnitude](int digit) {
       magnitude = magnitude * 10 + digit;
       magnitude = magnitude > DecimalScan::kExponentLimit ? DecimalScan::kExponentLimit : magnitude;
@@ -127,7 +128,7 @@ DecimalScan ScanDecimal(std::string_view bytes) {
   cursor.PeekSkippingBlanks();
   scan.negative = cursor.PassSign();
   const bool endedAtSecondPoint = ScanMantissa(cursor, scan);
-  const int letter = UpperCase(cursor.PeekSkippingBlanks());
+  const int letter = platform::UpperCase(cursor.PeekSkippingBlanks());
   if (!endedAtSecondPoint && (letter == 'E' || letter == 'D')) {
     scan.whole = false;
     cursor.Advance();

@@ -41,8 +41,8 @@ struct DecimalScan {
   // the first significant digit after it; 0 when there is no significant digit.
   std::int32_t pointPosition = 0;
   std::int32_t exponent = 0;
-  // The byte right after the number, past blanks; kNoByte at the end.
-  int typeMark = kNoByte;
+  // The byte right after the number, past blanks; platform::kNoByte at the end.
+  int typeMark = platform::kNoByte;
 
   friend bool operator==(const DecimalScan&, const DecimalScan&) = default;
 };

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "errors/RuntimeError.h"
-#include "platform/Ascii.h"
+#include "textio/FieldBlanks.h"
 #include "textio/NumberGrammar.h"
 
 namespace dialsort {

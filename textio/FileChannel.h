@@ -28,7 +28,7 @@ struct FileChannel {
 
   std::uint8_t channelNumber = 0;
   ChannelMode mode = ChannelMode::Input;
-  platform::FileHandle osHandle = -1;
+  platform::FileHandle osHandle;
   bool isDevice = false;
   std::uint8_t lineWidth = kNoLineWidth;
   bool atEnd = false;

@@ -28,7 +28,7 @@ bool NamesDevice(std::string_view name) {
     return false;
   }
   std::string prefix(name.substr(0, 4));
-  std::transform(prefix.begin(), prefix.end(), prefix.begin(), UpperCase);
+  std::transform(prefix.begin(), prefix.end(), prefix.begin(), platform::UpperCase);
   return std::find(kDeviceNames.begin(), kDeviceNames.end(), prefix) != kDeviceNames.end();
 }
 
@@ -82,7 +82,7 @@ ExpandedName ExpandFileName(std::string_view name) {
   // How many of the leading components are ".." kept for the file system.
   std::size_t keptParentSteps = 0;
   for (std::string component : SplitComponents(name)) {
-    std::transform(component.begin(), component.end(), component.begin(), UpperCase);
+    std::transform(component.begin(), component.end(), component.begin(), platform::UpperCase);
     if (component == ".") {
       continue;
     }

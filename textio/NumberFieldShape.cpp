@@ -12,8 +12,15 @@ NumberFieldShape DescribeNumberField(std::string_view collected) {
   shape.text = AfterLeadingBlanks(collected);
   shape.cut = shape.text.size() > kExaminedNumberBytes;
   const std::string_view examined = shape.text.substr(0, kExaminedNumberBytes);
-  if (examined.empty() || examined.front() != '&') {
-    shape.holdsNumber = ScanDecimal(examined).hasDigits;
+  shape.decimalForm = examined.empty() || examined.front() != '&';
+  if (const std::size_t mark = examined.find_first_of("%&", shape.decimalForm ? 0 : 1);
+      mark != std::string_view::npos) {
+    shape.typeMark = examined[mark];
+  }
+  if (shape.decimalForm) {
+    const DecimalScan scan = ScanDecimal(examined);
+    shape.holdsNumber = scan.hasDigits;
+    shape.digitsAlone = scan.hasDigits && scan.whole;
     return shape;
   }
   const RadixScan scan = ScanRadix(examined.substr(1));

@@ -8,7 +8,9 @@ namespace dialsort {
 
 // What the number grammar makes of a number field beside its value: the
 // things a field can say that a run takes without an error but that its
-// writer may not have meant. The same scans as ParseNumberField read it.
+// writer may not have meant, and what its type mark asks of it. The same
+// scans as ParseNumberField read it, once, for the check's warnings and for
+// the explanations alike.
 struct NumberFieldShape {
   // The bytes after the leading blanks: what the field says.
   std::string_view text;
@@ -24,6 +26,14 @@ struct NumberFieldShape {
   // `radixDigitsValue` is the value the digits say (when they did not wrap).
   bool radixValueChanged = false;
   std::int64_t radixDigitsValue = 0;
+  // The type mark the field holds: the first % or & after the byte that
+  // opens the number ('\0' for none; the & that opens an &H or &O number is
+  // not one), whether the number is in the decimal form, and whether it is
+  // written with digits alone, without a point or an exponent, as % and &
+  // require of that form (a mark with no digits before it is not).
+  char typeMark = '\0';
+  bool decimalForm = false;
+  bool digitsAlone = false;
 };
 
 // Reads a number field's collected bytes as ParseNumberField reads them.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "errors/RuntimeError.h"
-#include "platform/Ascii.h"
+
 #include "textio/DecimalScan.h"
 #include "textio/NumberValue.h"
 #include "textio/PlainDecimalScan.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/Ascii.h"
+#include "textio/FieldBlanks.h"
 
 namespace dialsort {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/Ascii.h"
+#include "textio/FieldBlanks.h"
 #include "textio/DecimalScan.h"
 #include "textio/DigitWord.h"
 
@@ -20,7 +21,7 @@ inline bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
   constexpr int kSignificandDigits = DecimalScan::kSignificandDigits;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
-  const auto byteAt = [&at, end] { return at != end ? static_cast<unsigned char>(*at) : kNoByte; };
+  const auto byteAt = [&at, end] { return at != end ? static_cast<unsigned char>(*at) : platform::kNoByte; };
   int byte = byteAt();
   const bool negative = byte == '-';
   at += byte == '+' || byte == '-' ? 1 : 0;
@@ -49,7 +50,7 @@ inline bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
         at += digits;
       }
     }
-    for (; at != end && IsDigit(*at); ++at) {
+    for (; at != end && platform::IsDigit(*at); ++at) {
       significant = true;
       if (significandDigits < kSignificandDigits) {
         significand = significand * 10 + static_cast<std::uint64_t>(*at - '0');
@@ -70,7 +71,7 @@ inline bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
   // Digits came before the stop unless all that was read is a sign and a point.
   const bool hasDigits = at - firstDigit > (afterPoint ? 1 : 0);
   std::int32_t exponent = 0;
-  const int letter = UpperCase(byte);
+  const int letter = platform::UpperCase(byte);
   const bool exponentPart = letter == 'E' || letter == 'D';
   if (exponentPart) {
     ++at;
@@ -78,7 +79,7 @@ inline bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
     const bool negativeExponent = byte == '-';
     at += byte == '+' || byte == '-' ? 1 : 0;
     std::int32_t magnitude = 0;
-    for (; at != end && IsDigit(*at); ++at) {
+    for (; at != end && platform::IsDigit(*at); ++at) {
       magnitude = magnitude * 10 + (*at - '0');
       magnitude = magnitude > DecimalScan::kExponentLimit ? DecimalScan::kExponentLimit : magnitude;
     }

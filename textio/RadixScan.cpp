@@ -12,10 +12,10 @@ namespace {
 // The value of a byte as a digit: 0 to 15 for '0' to '9' and 'A' to 'F' in
 // either case, 16 (no digit of any base) for every other byte.
 std::uint32_t DigitValue(int byte) {
-  if (IsDigit(byte)) {
+  if (platform::IsDigit(byte)) {
     return static_cast<std::uint32_t>(byte - '0');
   }
-  const int upper = UpperCase(byte);
+  const int upper = platform::UpperCase(byte);
   return upper >= 'A' && upper <= 'F' ? static_cast<std::uint32_t>(upper - 'A' + 10) : 16;
 }
 
@@ -24,10 +24,10 @@ std::uint32_t DigitValue(int byte) {
 RadixScan ScanRadix(std::string_view afterAmpersand) {
   std::size_t at = 0;
   const auto byteAt = [afterAmpersand, &at] {
-    return at < afterAmpersand.size() ? static_cast<unsigned char>(afterAmpersand[at]) : kNoByte;
+    return at < afterAmpersand.size() ? static_cast<unsigned char>(afterAmpersand[at]) : platform::kNoByte;
   };
   std::uint32_t base = 8;
-  const int selector = UpperCase(byteAt());
+  const int selector = platform::UpperCase(byteAt());
   if (selector == 'H' || selector == 'O') {
     base = selector == 'H' ? 16 : 8;
     ++at;

@@ -19,8 +19,8 @@ struct RadixScan {
   // 32 bits, so that `digits` holds it only modulo 2^32.
   bool hasDigits = false;
   bool wrapped = false;
-  // The byte right after the digits; kNoByte at the end.
-  int typeMark = kNoByte;
+  // The byte right after the digits; platform::kNoByte at the end.
+  int typeMark = platform::kNoByte;
 };
 
 // Reads the radix form from the bytes after its ampersand.

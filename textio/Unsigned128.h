@@ -14,7 +14,7 @@ class Unsigned128 {
  public:
   constexpr Unsigned128() = default;
   // Implicit, as an integer converts to the wider type.
-  constexpr Unsigned128(std::uint64_t low) : low_(low) {}  // NOLINT(google-explicit-constructor)
+  constexpr Unsigned128(std::uint64_t low) : low_(low) {}
   constexpr Unsigned128(std::uint64_t high, std::uint64_t low) : high_(high), low_(low) {}
 
   // The full product of two 64-bit numbers, in four 32-bit by 32-bit products.

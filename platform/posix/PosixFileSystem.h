@@ -4,13 +4,14 @@
 
 #include <map>
 
-#include "platform/FileSystem.h"
+#include "platform/OsFileSystem.h"
 
 namespace dialsort::platform {
 
-// The file services over the POSIX calls. Every handle is opened close-on-exec
-// and never becomes the controlling terminal; interrupted calls are repeated.
-class PosixFileSystem : public FileSystem {
+// The file services over the POSIX calls (SystemCalls.h). Every descriptor
+// is opened close-on-exec and never becomes the controlling terminal;
+// interrupted calls are repeated.
+class PosixFileSystem final : public OsFileSystem {
  public:
   PosixFileSystem() = default;
   PosixFileSystem(const PosixFileSystem&) = delete;
@@ -18,30 +19,33 @@ class PosixFileSystem : public FileSystem {
   // Puts back the modes of terminals still open in raw mode.
   ~PosixFileSystem() override;
 
+  // A handle of this file system for a descriptor opened elsewhere (a pipe
+  // of a test), of the kind fstat finds; it is closed as any other.
+  FileHandle AdoptDescriptor(int fd);
+
   OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
-  OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) override;
-  OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-  OsResult<Unit> CutAtCurrentPosition(FileHandle handle) override;
-  OsResult<Unit> SeekToEnd(FileHandle handle) override;
-  OsResult<Unit> Close(FileHandle handle) override;
-  OsResult<bool> IsCharacterDevice(FileHandle handle) override;
+  OsResult<std::size_t> Read(const FileHandle& handle, std::span<std::uint8_t> into) override;
   // On a terminal, switches output processing off until the handle is
   // closed, unless the process is in the terminal's background (which must
   // leave its mode alone); any other character device has nothing to switch.
-  OsResult<Unit> SetRawMode(FileHandle handle) override;
+  OsResult<Unit> SetRawMode(const FileHandle& handle) override;
   // By stat, access with the effective ids, readlink and statvfs.
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
 
  private:
-  OsResult<FileHandle> Open(const std::string& path, int flags);
-  // Whether the handle is a regular file, the only kind with a length.
-  OsResult<bool> IsRegularFile(FileHandle handle);
-  void RestoreTerminal(FileHandle handle);
+  WriteOnceCall WriteOnce() const override;
+  OsResult<Unit> CutFile(NativeHandle handle) override;
+  OsResult<Unit> SeekFileEnd(NativeHandle handle) override;
+  OsResult<Unit> CloseNative(NativeHandle handle) override;
 
-  // The modes of terminals switched to raw mode, by handle.
-  std::map<FileHandle, termios> savedTerminalModes_;
+  OsResult<FileHandle> Open(const std::string& path, int flags);
+  static int Descriptor(const FileHandle& handle) { return static_cast<int>(NativeOf(handle)); }
+  void RestoreTerminal(int fd);
+
+  // The modes of terminals switched to raw mode, by descriptor.
+  std::map<int, termios> savedTerminalModes_;
 };
 
 }  // namespace dialsort::platform

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/PlainLineTerminal.h"
+#include "platform/terminal/PlainLineTerminal.h"
 
 namespace dialsort::platform {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/TerminalRenderer.h"
-#include "platform/posix/PosixTerminal.h"
+#include "platform/posix/PosixTerminalDevice.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 namespace dialsort::platform {
 
@@ -33,7 +33,7 @@ class PosixScreen {
   Terminal& Screen() { return *renderer_; }
 
  private:
-  PosixTerminal device_;
+  PosixTerminalDevice device_;
   std::unique_ptr<Terminal> renderer_;
 };
 

@@ -8,10 +8,11 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/posix/ErrnoMapping.h"
+#include "platform/System.h"
+#include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/Foreground.h"
+#include "platform/posix/SystemCalls.h"
 #include "platform/posix/TerminalRestore.h"
-#include "platform/posix/WriteAll.h"
 
 namespace dialsort::platform {
 namespace {
@@ -25,7 +26,7 @@ void ReadOneByte(int fd, KeyWaitRedraw& redraw) {
   for (;;) {
     redraw.Redraw();
     pollfd ready{fd, POLLIN, 0};
-    if (::poll(&ready, 1, -1) < 0) {
+    if (systemCalls.poll(&ready, 1, -1) < 0) {
       if (errno != EINTR) {
         return;
       }
@@ -40,7 +41,8 @@ void ReadOneByte(int fd, KeyWaitRedraw& redraw) {
       return;  // hung up, or not readable at all
     }
     unsigned char key = 0;
-    if (::read(fd, &key, 1) >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+    if (systemCalls.read(fd, &key, 1) >= 0 ||
+        (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       return;
     }
   }
@@ -67,30 +69,21 @@ bool SameTerminal(int one, int other) {
 
 }  // namespace
 
-bool PosixStandardStreams::IsTerminal(Stream stream) {
-  if (stream == Stream::Output) {
-    return ::isatty(STDOUT_FILENO) == 1;
-  }
+bool PosixStandardStreams::OutputIsTerminal() {
+  return ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool PosixStandardStreams::InputIsConsoleKeyboard() {
   return SameTerminal(STDIN_FILENO, STDOUT_FILENO);
 }
 
-void PosixStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
-  const WriteOutcome outcome = WriteAll(STDOUT_FILENO, bytes);
-  // A reader that leaves early (a pipe into head) is no failure of the run.
-  if (outcome.Complete() || outcome.error == EPIPE ||
-      firstOutputFailure_.kind != FailureKind::None) {
-    return;
-  }
-  struct stat status {};
-  const bool characterDevice = ::fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
-  firstOutputFailure_ = {MeansMediumFull(outcome.error)
-                             ? FailureKind::MediumFull
-                             : FailureFromErrno(outcome.error, ErrnoContext::Transfer),
-                         !characterDevice, CauseFromErrno(outcome.error)};
+WriteOnceCall PosixStandardStreams::WriteOnce() const {
+  return WriteOnceToDescriptor;
 }
 
-void PosixStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
-  WriteAll(STDERR_FILENO, bytes);
+bool PosixStandardStreams::OutputIsCharacterDevice() const {
+  struct stat status {};
+  return systemCalls.fstat(STDOUT_FILENO, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 bool PosixStandardStreams::ErrorIsOutput() {
@@ -103,13 +96,13 @@ bool PosixStandardStreams::ErrorIsOutput() {
 void PosixStandardStreams::SilenceKeys() {
   termios found{};
   if (silenced_ || ::isatty(STDIN_FILENO) != 1 || InBackgroundOf(STDIN_FILENO) ||
-      ::tcgetattr(STDIN_FILENO, &found) != 0) {
+      systemCalls.tcgetattr(STDIN_FILENO, &found) != 0) {
     return;
   }
   termios quiet = found;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
   terminal_restore::RememberMode(STDIN_FILENO, found, quiet);
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
+  if (systemCalls.tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) {
     terminal_restore::ForgetMode(STDIN_FILENO);
     return;
   }
@@ -124,7 +117,8 @@ void PosixStandardStreams::WaitForKey() {
 
 void PosixStandardStreams::WaitForKeyRedrawing(KeyWaitRedraw& redraw) {
   termios found = silencedFrom_;
-  if (::isatty(STDIN_FILENO) != 1 || (!silenced_ && ::tcgetattr(STDIN_FILENO, &found) != 0)) {
+  if (::isatty(STDIN_FILENO) != 1 ||
+      (!silenced_ && systemCalls.tcgetattr(STDIN_FILENO, &found) != 0)) {
     return;
   }
   // Keys typed before the pause do not count.
@@ -134,13 +128,20 @@ void PosixStandardStreams::WaitForKeyRedrawing(KeyWaitRedraw& redraw) {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   terminal_restore::RememberMode(STDIN_FILENO, found, raw);
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+  if (systemCalls.tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
     ReadOneByte(STDIN_FILENO, redraw);
     // The rest of a key that sends a sequence (an arrow key) goes with it.
     ::tcflush(STDIN_FILENO, TCIFLUSH);
   }
   terminal_restore::PutModeBack(STDIN_FILENO, found);
   silenced_ = false;
+}
+
+// The streams of this process: constant-initialised, so that making them
+// needs no memory.
+StandardStreams& ProcessStreams() {
+  static constinit PosixStandardStreams streams;
+  return streams;
 }
 
 }  // namespace dialsort::platform

@@ -1,22 +1,21 @@
 #pragma once
 
 #include <termios.h>
+#include <unistd.h>
 
-#include "platform/StandardStreams.h"
+#include "platform/OsStandardStreams.h"
 
 namespace dialsort::platform {
 
 // Standard input, output and error of the process (descriptors 0, 1 and 2).
-class PosixStandardStreams final : public StandardStreams {
+class PosixStandardStreams final : public OsStandardStreams {
  public:
-  // Standard input counts as a terminal only when it is the terminal that
-  // standard output is: the pause reads the console's own keyboard.
-  bool IsTerminal(Stream stream) override;
-  // A write that fails (other than for a reader that has gone) is kept as
-  // the first failure, if it is the first.
-  void WriteOutput(std::span<const std::uint8_t> bytes) override;
-  OutputFailure FirstOutputFailure() const override { return firstOutputFailure_; }
-  void WriteError(std::span<const std::uint8_t> bytes) override;
+  constexpr PosixStandardStreams() = default;
+
+  bool OutputIsTerminal() override;
+  // Both are terminals, and the same one: the same device, or both the
+  // controlling terminal (one of them may be opened as /dev/tty).
+  bool InputIsConsoleKeyboard() override;
   // Descriptors 1 and 2 on the same device and inode.
   bool ErrorIsOutput() override;
   // Without echo and without the interrupt key (Ctrl-C is a key like any
@@ -28,7 +27,11 @@ class PosixStandardStreams final : public StandardStreams {
   void SilenceKeys() override;
 
  private:
-  OutputFailure firstOutputFailure_;
+  WriteOnceCall WriteOnce() const override;
+  NativeHandle OutputHandle() const override { return STDOUT_FILENO; }
+  NativeHandle ErrorHandle() const override { return STDERR_FILENO; }
+  bool OutputIsCharacterDevice() const override;
+
   // The mode of standard input before SilenceKeys, while it is silenced.
   bool silenced_ = false;
   termios silencedFrom_{};

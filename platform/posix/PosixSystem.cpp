@@ -1,23 +1,32 @@
-#include "platform/System.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "platform/SystemParts.h"
 #include "platform/posix/Foreground.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixScreen.h"
-#include "platform/posix/PosixStandardStreams.h"
 
 namespace dialsort::platform {
+namespace {
 
-StandardStreams& ProcessStreams() {
-  // Constant-initialised: making them needs no memory.
-  static constinit PosixStandardStreams streams;
-  return streams;
-}
+class PosixParts final : public SystemParts {
+ public:
+  FileSystem& Files() override { return files_; }
+  void OpenScreen() override {
+    inBackground_ = InBackgroundOfTerminal();
+    screen_ = PosixScreen::Open(inBackground_);
+  }
+  Terminal* Screen() override { return screen_ ? &screen_->Screen() : nullptr; }
+
+ private:
+  PosixFileSystem files_;
+  std::unique_ptr<PosixScreen> screen_;
+};
+
+}  // namespace
 
 DirectoryChange EnterDirectory(const std::string& path) {
   if (chdir(path.c_str()) == 0) {
@@ -28,26 +37,8 @@ DirectoryChange EnterDirectory(const std::string& path) {
   return {false, std::strerror(errno)};
 }
 
-// Whether the process is in the background of its terminal is found once,
-// here, and both the screen and the pause go by that answer.
-struct System::Parts {
-  PosixFileSystem files;
-  bool inBackground = false;
-  std::unique_ptr<PosixScreen> screen;
-};
-
-System::System(ConsoleUse console) : parts_(std::make_unique<Parts>()) {
-  if (console == ConsoleUse::Screen) {
-    parts_->inBackground = InBackgroundOfTerminal();
-    parts_->screen = PosixScreen::Open(parts_->inBackground);
-  }
-}
-
-System::~System() = default;
-
-platform::Os System::Os() {
-  return {parts_->files, ProcessStreams(), parts_->screen ? &parts_->screen->Screen() : nullptr,
-          parts_->inBackground};
+std::unique_ptr<SystemParts> MakeSystemParts() {
+  return std::make_unique<PosixParts>();
 }
 
 }  // namespace dialsort::platform

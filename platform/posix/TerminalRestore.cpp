@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/Foreground.h"
-#include "platform/posix/WriteAll.h"
+#include "platform/posix/SystemCalls.h"
 
 namespace dialsort::platform::terminal_restore {
 namespace {
@@ -95,7 +96,7 @@ void WriteWithoutWaiting(int fd, const std::uint8_t* bytes, std::size_t length) 
   const bool switched =
       flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
   while (length > 0) {
-    const ssize_t written = ::write(fd, bytes, length);
+    const ssize_t written = systemCalls.write(fd, bytes, length);
     if (written < 0 && errno == EINTR) {
       continue;
     }
@@ -118,11 +119,11 @@ void WriteWithoutWaiting(int fd, const std::uint8_t* bytes, std::size_t length) 
 void ResumeOutput(int fd) {
   ::tcflow(fd, TCOON);
   termios mode{};
-  if (::tcgetattr(fd, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
+  if (systemCalls.tcgetattr(fd, &mode) == 0 && (mode.c_iflag & IXON) != 0) {
     termios free = mode;
     free.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    if (::tcsetattr(fd, TCSANOW, &free) == 0) {
-      ::tcsetattr(fd, TCSANOW, &mode);
+    if (systemCalls.tcsetattr(fd, TCSANOW, &free) == 0) {
+      systemCalls.tcsetattr(fd, TCSANOW, &mode);
     }
   }
 }
@@ -144,7 +145,7 @@ void PutTerminalBack() {
   }
   for (auto mode = state.modes.rbegin(); mode != state.modes.rend(); ++mode) {
     if (mode->used != 0) {
-      ::tcsetattr(mode->fd, TCSANOW, &mode->found);
+      systemCalls.tcsetattr(mode->fd, TCSANOW, &mode->found);
     }
   }
 }
@@ -159,7 +160,7 @@ void SetTerminalAgain() {
       if (InBackgroundOf(mode.fd)) {
         inBackground = true;
       } else {
-        ::tcsetattr(mode.fd, TCSANOW, &mode.changed);
+        systemCalls.tcsetattr(mode.fd, TCSANOW, &mode.changed);
       }
     }
   }
@@ -381,7 +382,7 @@ void RestoreScreenNow() {
   if (state.suspended != 0) {
     return;  // put back at the stop already
   }
-  WriteAll(screen.fd, std::span(screen.undo.data(), screen.undoLength));
+  WriteAllToDescriptor(screen.fd, std::span(screen.undo.data(), screen.undoLength));
 }
 
 bool TerminalGivenBack() {
@@ -436,7 +437,7 @@ void ForgetMode(int fd) {
 
 void PutModeBack(int fd, const termios& found) {
   WithoutSignals([&] {
-    ::tcsetattr(fd, TCSANOW, &found);
+    systemCalls.tcsetattr(fd, TCSANOW, &found);
     ForgetMode(fd);
   });
 }

@@ -5,28 +5,51 @@
 #include <array>
 #include <limits>
 
-#include "platform/windows/LastErrorMapping.h"
+#include "platform/windows/HandleWrite.h"
+#include "platform/windows/LastErrorTable.h"
 #include "platform/windows/WidePath.h"
-#include "platform/windows/Win32Handle.h"
 
 namespace dialsort::platform {
 
 namespace {
 
 template <typename T>
-OsResult<T> FailedWithLastError(LastErrorContext context) {
-  const DWORD error = GetLastError();
-  return OsResult<T>::Failed(FailureFromLastError(error, context), CauseFromLastError(error));
+OsResult<T> FailedWithLastError(CallContext context) {
+  return FailedWith<T>(ErrorFromLastError(GetLastError()), context);
+}
+
+// The kind of a call's failure for a code.
+FailureKind KindOfCode(DWORD errorCode, CallContext context) {
+  return KindFor(ErrorFromLastError(errorCode).condition, context);
+}
+
+FileKind FileKindOf(HANDLE handle) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+      return FileKind::RegularFile;
+    case FILE_TYPE_CHAR:
+      return FileKind::CharacterDevice;
+    case FILE_TYPE_PIPE:
+      return FileKind::Other;
+    default:
+      return FileKind::Unknown;
+  }
 }
 
 // Others may read, write, rename and delete the file while it is open.
 constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
-                          LastErrorContext context) {
+}  // namespace
+
+FileHandle WindowsFileSystem::AdoptHandle(HANDLE handle) {
+  return Adopt(ToNative(handle), FileKindOf(handle));
+}
+
+OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD access,
+                                             DWORD disposition, CallContext context) {
   WidePath wide{};
   if (!ToWidePath(path, wide)) {
-    return OsResult<FileHandle>::Failed(FailureFromLastError(ERROR_INVALID_NAME, context));
+    return OsResult<FileHandle>::Failed(KindOfCode(ERROR_INVALID_NAME, context));
   }
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all:
   // it is refused with access denied, for reading as for writing.
@@ -38,100 +61,67 @@ OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD dispositi
     const bool directory = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return OsResult<FileHandle>::Failed(
-        FailureFromLastError(error, context),
-        directory ? FailureCause::IsDirectory : CauseFromLastError(error));
+        KindOfCode(error, context),
+        directory ? FailureCause::IsDirectory : ErrorFromLastError(error).cause);
   }
-  return {ToFileHandle(handle)};
+  // The kind of the file, told once for the handle's life.
+  return {AdoptHandle(handle)};
 }
-
-// The kind of what the handle stands for; FILE_TYPE_UNKNOWN with a failure
-// when the system cannot tell.
-OsResult<DWORD> TypeOf(FileHandle handle) {
-  const DWORD type = GetFileType(ToWin32Handle(handle));
-  if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) {
-    return FailedWithLastError<DWORD>(LastErrorContext::Other);
-  }
-  return {type};
-}
-
-}  // namespace
 
 OsResult<FileHandle> WindowsFileSystem::OpenReadOnly(const std::string& path) {
-  return Open(path, GENERIC_READ, OPEN_EXISTING, LastErrorContext::Open);
+  return Open(path, GENERIC_READ, OPEN_EXISTING, CallContext::Open);
 }
 
 OsResult<FileHandle> WindowsFileSystem::OpenWriteOnly(const std::string& path) {
-  return Open(path, GENERIC_WRITE, OPEN_EXISTING, LastErrorContext::Open);
+  return Open(path, GENERIC_WRITE, OPEN_EXISTING, CallContext::Open);
 }
 
 OsResult<FileHandle> WindowsFileSystem::Create(const std::string& path) {
-  return Open(path, GENERIC_WRITE, OPEN_ALWAYS, LastErrorContext::Create);
+  return Open(path, GENERIC_WRITE, OPEN_ALWAYS, CallContext::Create);
 }
 
-OsResult<std::size_t> WindowsFileSystem::Read(FileHandle handle, std::span<std::uint8_t> into) {
+OsResult<std::size_t> WindowsFileSystem::Read(const FileHandle& handle,
+                                              std::span<std::uint8_t> into) {
   const auto asked =
       static_cast<DWORD>(std::min<std::size_t>(into.size(), std::numeric_limits<DWORD>::max()));
   DWORD count = 0;
-  if (ReadFile(ToWin32Handle(handle), into.data(), asked, &count, nullptr) == 0) {
+  if (ReadFile(ToWin32Handle(NativeOf(handle)), into.data(), asked, &count, nullptr) == 0) {
     const DWORD error = GetLastError();
     // A pipe whose writer has closed it has come to its end.
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) {
       return {0};
     }
-    return OsResult<std::size_t>::Failed(FailureFromLastError(error, LastErrorContext::Transfer),
-                                         CauseFromLastError(error));
+    return FailedWith<std::size_t>(ErrorFromLastError(error), CallContext::Transfer);
   }
   return {count};
 }
 
-OsResult<std::size_t> WindowsFileSystem::Write(FileHandle handle,
-                                               std::span<const std::uint8_t> bytes) {
-  // A medium that fills up shows as fewer bytes written than asked.
-  const WriteOutcome outcome = WriteAll(ToWin32Handle(handle), bytes);
-  if (outcome.Complete()) {
-    return {outcome.written};
-  }
-  const FailureKind failure = MeansMediumFull(outcome.error)
-                                  ? FailureKind::None
-                                  : FailureFromLastError(outcome.error, LastErrorContext::Transfer);
-  return {outcome.written, failure, CauseFromLastError(outcome.error)};
+WriteOnceCall WindowsFileSystem::WriteOnce() const {
+  return WriteOnceToHandle;
 }
 
-OsResult<Unit> WindowsFileSystem::CutAtCurrentPosition(FileHandle handle) {
-  const OsResult<DWORD> type = TypeOf(handle);
-  if (!type.Ok() || type.value != FILE_TYPE_DISK) {
-    return {Unit{}, type.failure};
-  }
+OsResult<Unit> WindowsFileSystem::CutFile(NativeHandle handle) {
   if (SetEndOfFile(ToWin32Handle(handle)) == 0) {
-    return FailedWithLastError<Unit>(LastErrorContext::Transfer);
+    return FailedWithLastError<Unit>(CallContext::Transfer);
   }
   return {};
 }
 
-OsResult<Unit> WindowsFileSystem::SeekToEnd(FileHandle handle) {
-  const OsResult<DWORD> type = TypeOf(handle);
-  if (!type.Ok() || type.value != FILE_TYPE_DISK) {
-    return {Unit{}, type.failure};
-  }
+OsResult<Unit> WindowsFileSystem::SeekFileEnd(NativeHandle handle) {
   if (SetFilePointerEx(ToWin32Handle(handle), LARGE_INTEGER{}, nullptr, FILE_END) == 0) {
-    return FailedWithLastError<Unit>(LastErrorContext::Other);
+    return FailedWithLastError<Unit>(CallContext::Other);
   }
   return {};
 }
 
-OsResult<Unit> WindowsFileSystem::Close(FileHandle handle) {
+OsResult<Unit> WindowsFileSystem::CloseNative(NativeHandle handle) {
   if (CloseHandle(ToWin32Handle(handle)) == 0) {
-    return FailedWithLastError<Unit>(LastErrorContext::Close);
+    return FailedWithLastError<Unit>(CallContext::Close);
   }
   return {};
 }
 
-OsResult<bool> WindowsFileSystem::IsCharacterDevice(FileHandle handle) {
-  const OsResult<DWORD> type = TypeOf(handle);
-  return {type.value == FILE_TYPE_CHAR, type.failure};
-}
-
-OsResult<Unit> WindowsFileSystem::SetRawMode(FileHandle) {
+OsResult<Unit> WindowsFileSystem::SetRawMode(const FileHandle& /*handle*/) {
   return {};
 }
 
@@ -143,7 +133,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
   WidePath wide{};
   if (!ToWidePath(path, wide)) {
     prospect.kind = WriteProspect::Kind::Other;
-    prospect.failure = FailureFromLastError(ERROR_INVALID_NAME, LastErrorContext::Create);
+    prospect.failure = KindOfCode(ERROR_INVALID_NAME, CallContext::Create);
     prospect.cause = FailureCause::NameTooLong;
     return {prospect};
   }
@@ -154,21 +144,21 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
       return {prospect};  // missing: the run creates it
     }
     prospect.kind = WriteProspect::Kind::Other;
-    prospect.failure = FailureFromLastError(error, LastErrorContext::Create);
+    prospect.failure = KindOfCode(error, CallContext::Create);
     prospect.cause =
-        error == ERROR_PATH_NOT_FOUND ? FailureCause::NoSuchFile : CauseFromLastError(error);
+        error == ERROR_PATH_NOT_FOUND ? FailureCause::NoSuchFile : ErrorFromLastError(error).cause;
     return {prospect};
   }
   // The listing is opened with the creating open, which a directory and a
   // read-only file both refuse with access denied.
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     prospect.kind = WriteProspect::Kind::Directory;
-    prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
+    prospect.failure = KindOfCode(ERROR_ACCESS_DENIED, CallContext::Create);
   } else {
     prospect.kind = (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? WriteProspect::Kind::CharacterDevice
                                                               : WriteProspect::Kind::RegularFile;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      prospect.failure = FailureFromLastError(ERROR_ACCESS_DENIED, LastErrorContext::Create);
+      prospect.failure = KindOfCode(ERROR_ACCESS_DENIED, CallContext::Create);
       prospect.cause = FailureCause::PermissionRefused;
     }
   }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/FileSystem.h"
+#include <windows.h>
+
+#include "platform/OsFileSystem.h"
 
 namespace dialsort::platform {
 
@@ -10,23 +12,31 @@ namespace dialsort::platform {
 // where nothing is locked), and is not inherited by child processes; a
 // program that holds the file without sharing makes the open fail with a
 // sharing violation.
-class WindowsFileSystem final : public FileSystem {
+class WindowsFileSystem final : public OsFileSystem {
  public:
+  // A handle of this file system for a kernel handle opened elsewhere (a
+  // pipe of a test), of the kind GetFileType finds; it is closed as any other.
+  FileHandle AdoptHandle(HANDLE handle);
+
   OsResult<FileHandle> OpenReadOnly(const std::string& path) override;
   OsResult<FileHandle> OpenWriteOnly(const std::string& path) override;
   OsResult<FileHandle> Create(const std::string& path) override;
-  OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) override;
-  OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-  OsResult<Unit> CutAtCurrentPosition(FileHandle handle) override;
-  OsResult<Unit> SeekToEnd(FileHandle handle) override;
-  OsResult<Unit> Close(FileHandle handle) override;
-  // The console, NUL, a serial or a printer port.
-  OsResult<bool> IsCharacterDevice(FileHandle handle) override;
-  // Nothing to switch: a console, and every other character device, takes
-  // the bytes written to it as they are; only the C runtime's text mode,
-  // which these services never use, would translate them.
-  OsResult<Unit> SetRawMode(FileHandle handle) override;
+  OsResult<std::size_t> Read(const FileHandle& handle, std::span<std::uint8_t> into) override;
+  // Nothing to switch: a console, and every other character device (the
+  // console, NUL, a serial or a printer port), takes the bytes written to it
+  // as they are; only the C runtime's text mode, which these services never
+  // use, would translate them.
+  OsResult<Unit> SetRawMode(const FileHandle& handle) override;
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
+
+ private:
+  WriteOnceCall WriteOnce() const override;
+  OsResult<Unit> CutFile(NativeHandle handle) override;
+  OsResult<Unit> SeekFileEnd(NativeHandle handle) override;
+  OsResult<Unit> CloseNative(NativeHandle handle) override;
+
+  OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
+                            CallContext context);
 };
 
 }  // namespace dialsort::platform

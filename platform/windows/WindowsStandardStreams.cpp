@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "platform/System.h"
 #include "platform/windows/ConsolePause.h"
-#include "platform/windows/LastErrorMapping.h"
-#include "platform/windows/Win32Handle.h"
+#include "platform/windows/HandleWrite.h"
 
 namespace dialsort::platform {
 
@@ -57,28 +57,28 @@ bool SameObject(HANDLE first, HANDLE second) {
 
 }  // namespace
 
-bool WindowsStandardStreams::IsTerminal(Stream stream) {
-  return IsConsole(GetStdHandle(stream == Stream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+bool WindowsStandardStreams::OutputIsTerminal() {
+  return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
-void WindowsStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  const WriteOutcome outcome = WriteAll(output, bytes);
-  // A reader that leaves early (a pipe into a program that stops reading)
-  // is no failure of the run.
-  if (outcome.Complete() || MeansReaderGone(outcome.error) ||
-      firstOutputFailure_.kind != FailureKind::None) {
-    return;
-  }
-  const bool characterDevice = GetFileType(output) == FILE_TYPE_CHAR;
-  firstOutputFailure_ = {MeansMediumFull(outcome.error)
-                             ? FailureKind::MediumFull
-                             : FailureFromLastError(outcome.error, LastErrorContext::Transfer),
-                         !characterDevice, CauseFromLastError(outcome.error)};
+bool WindowsStandardStreams::InputIsConsoleKeyboard() {
+  return IsConsole(GetStdHandle(STD_INPUT_HANDLE));
 }
 
-void WindowsStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
-  WriteAll(GetStdHandle(STD_ERROR_HANDLE), bytes);
+WriteOnceCall WindowsStandardStreams::WriteOnce() const {
+  return WriteOnceToHandle;
+}
+
+NativeHandle WindowsStandardStreams::OutputHandle() const {
+  return ToNative(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+NativeHandle WindowsStandardStreams::ErrorHandle() const {
+  return ToNative(GetStdHandle(STD_ERROR_HANDLE));
+}
+
+bool WindowsStandardStreams::OutputIsCharacterDevice() const {
+  return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
 }
 
 bool WindowsStandardStreams::ErrorIsOutput() {
@@ -106,6 +106,13 @@ bool WindowsStandardStreams::ErrorIsOutput() {
 
 void WindowsStandardStreams::WaitForKey() {
   WaitForConsoleKey();
+}
+
+// The streams of this process, made when the program is loaded (they hold
+// nothing that needs memory): every report can still be written.
+StandardStreams& ProcessStreams() {
+  static constinit WindowsStandardStreams streams;
+  return streams;
 }
 
 }  // namespace dialsort::platform

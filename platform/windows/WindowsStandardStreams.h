@@ -1,28 +1,31 @@
 #pragma once
 
-#include "platform/StandardStreams.h"
+#include "platform/OsStandardStreams.h"
 
 namespace dialsort::platform {
 
 // Standard input, output and error of the process: the handles that
 // GetStdHandle gives, written with WriteFile, byte for byte.
-class WindowsStandardStreams final : public StandardStreams {
+class WindowsStandardStreams final : public OsStandardStreams {
  public:
+  constexpr WindowsStandardStreams() = default;
+
   // A handle is the console when the console takes its mode: a file, a pipe
-  // and the NUL device are redirected.
-  bool IsTerminal(Stream stream) override;
-  // A write that fails (other than for a reader that has gone) is kept as
-  // the first failure, if it is the first.
-  void WriteOutput(std::span<const std::uint8_t> bytes) override;
-  OutputFailure FirstOutputFailure() const override { return firstOutputFailure_; }
-  void WriteError(std::span<const std::uint8_t> bytes) override;
+  // and the NUL device are redirected. A process has one console, so a
+  // standard input that is a console is the keyboard of the console that
+  // standard output shows.
+  bool OutputIsTerminal() override;
+  bool InputIsConsoleKeyboard() override;
   // The two handles stand for the same file, pipe or console (as after
   // "> log 2>&1", which gives standard error a duplicate of the handle).
   bool ErrorIsOutput() override;
   void WaitForKey() override;
 
  private:
-  OutputFailure firstOutputFailure_;
+  WriteOnceCall WriteOnce() const override;
+  NativeHandle OutputHandle() const override;
+  NativeHandle ErrorHandle() const override;
+  bool OutputIsCharacterDevice() const override;
 };
 
 }  // namespace dialsort::platform

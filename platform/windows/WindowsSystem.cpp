@@ -4,19 +4,28 @@
 #include <memory>
 #include <string>
 
-#include "platform/System.h"
+#include "platform/SystemParts.h"
+#include "platform/windows/ConsoleBufferTerminal.h"
 #include "platform/windows/WidePath.h"
 #include "platform/windows/WindowsFileSystem.h"
-#include "platform/windows/WindowsScreen.h"
-#include "platform/windows/WindowsStandardStreams.h"
 
 namespace dialsort::platform {
+namespace {
 
-StandardStreams& ProcessStreams() {
-  // Constant-initialised: making them needs no memory.
-  static constinit WindowsStandardStreams streams;
-  return streams;
-}
+// A Windows console has no background: a process drawing on it is always
+// free to draw and to wait for a key.
+class WindowsParts final : public SystemParts {
+ public:
+  FileSystem& Files() override { return files_; }
+  void OpenScreen() override { screen_ = OpenConsoleScreen(); }
+  Terminal* Screen() override { return screen_.get(); }
+
+ private:
+  WindowsFileSystem files_;
+  std::unique_ptr<ConsoleBufferTerminal> screen_;
+};
+
+}  // namespace
 
 DirectoryChange EnterDirectory(const std::string& path) {
   WidePath wide{};
@@ -42,24 +51,8 @@ DirectoryChange EnterDirectory(const std::string& path) {
   return {false, std::string(words.data(), length)};
 }
 
-// A Windows console has no background: a process drawing on it is always
-// free to draw and to wait for a key.
-struct System::Parts {
-  WindowsFileSystem files;
-  std::unique_ptr<WindowsScreen> screen;
-};
-
-System::System(ConsoleUse console) : parts_(std::make_unique<Parts>()) {
-  if (console == ConsoleUse::Screen) {
-    parts_->screen = WindowsScreen::Open();
-  }
-}
-
-System::~System() = default;
-
-platform::Os System::Os() {
-  return {parts_->files, ProcessStreams(), parts_->screen ? &parts_->screen->Screen() : nullptr,
-          false};
+std::unique_ptr<SystemParts> MakeSystemParts() {
+  return std::make_unique<WindowsParts>();
 }
 
 }  // namespace dialsort::platform

@@ -25,7 +25,7 @@
 #include "app/ProgramFlow.h"
 #include "fakes/FakeTerminalDevice.h"
 #include "frame/RunFrame.h"
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 #include "tests/unit/InProcessRun.h"
 
 namespace {
@@ -109,31 +109,32 @@ class ExemptFileSystem final : public platform::FileSystem {
     const Exempt exempt;
     return inner_.Create(path);
   }
-  OsResult<std::size_t> Read(FileHandle handle, std::span<std::uint8_t> into) override {
+  OsResult<std::size_t> Read(const FileHandle& handle, std::span<std::uint8_t> into) override {
     const Exempt exempt;
     return inner_.Read(handle, into);
   }
-  OsResult<std::size_t> Write(FileHandle handle, std::span<const std::uint8_t> bytes) override {
+  OsResult<std::size_t> Write(const FileHandle& handle,
+                              std::span<const std::uint8_t> bytes) override {
     const Exempt exempt;
     return inner_.Write(handle, bytes);
   }
-  OsResult<Unit> CutAtCurrentPosition(FileHandle handle) override {
+  OsResult<Unit> CutAtCurrentPosition(const FileHandle& handle) override {
     const Exempt exempt;
     return inner_.CutAtCurrentPosition(handle);
   }
-  OsResult<Unit> SeekToEnd(FileHandle handle) override {
+  OsResult<Unit> SeekToEnd(const FileHandle& handle) override {
     const Exempt exempt;
     return inner_.SeekToEnd(handle);
   }
-  OsResult<Unit> Close(FileHandle handle) override {
+  OsResult<Unit> Close(FileHandle& handle) override {
     const Exempt exempt;
     return inner_.Close(handle);
   }
-  OsResult<bool> IsCharacterDevice(FileHandle handle) override {
+  OsResult<bool> IsCharacterDevice(const FileHandle& handle) override {
     const Exempt exempt;
     return inner_.IsCharacterDevice(handle);
   }
-  OsResult<Unit> SetRawMode(FileHandle handle) override {
+  OsResult<Unit> SetRawMode(const FileHandle& handle) override {
     const Exempt exempt;
     return inner_.SetRawMode(handle);
   }
@@ -149,9 +150,13 @@ class ExemptFileSystem final : public platform::FileSystem {
 class ExemptStreams final : public platform::StandardStreams {
  public:
   explicit ExemptStreams(platform::StandardStreams& inner) : inner_(inner) {}
-  bool IsTerminal(platform::Stream stream) override {
+  bool OutputIsTerminal() override {
     const Exempt exempt;
-    return inner_.IsTerminal(stream);
+    return inner_.OutputIsTerminal();
+  }
+  bool InputIsConsoleKeyboard() override {
+    const Exempt exempt;
+    return inner_.InputIsConsoleKeyboard();
   }
   void WriteOutput(std::span<const std::uint8_t> bytes) override {
     const Exempt exempt;

@@ -23,7 +23,7 @@
 #include <thread>
 
 #include "fakes/FakeFileSystem.h"
-#include "platform/Cp437.h"
+#include "platform/terminal/Cp437Utf8.h"
 #include "platform/ProcessSetup.h"
 #include "platform/posix/Foreground.h"
 #include "platform/posix/PosixScreen.h"

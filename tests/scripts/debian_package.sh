@@ -82,9 +82,14 @@ at_exit cleanup
 # The package, from a tree configured from the sources under the temporary
 # directory, so that no build tree of the project is touched; the flags are
 # those Debian's packaging tools pass, hardening included, and the program
-# links the system's shared C and C++ runtimes, as Debian wants.
+# links the system's shared C and C++ runtimes, as Debian wants. The
+# maintainer is the packager's, here this test's, given as Debian's tools
+# take it; the project has no address of its own.
+packager_name="dialsort package test"
+packager_address="package-test@dialsort.invalid"
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
-CFLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+DEBFULLNAME="$packager_name" DEBEMAIL="$packager_address" \
+  CFLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
   LDFLAGS="$(flags LDFLAGS)" cmake -S "$source_dir" -B "$work/build" \
   -DCMAKE_BUILD_TYPE=None -DDIALSORT_TESTS=OFF -DDIALSORT_WERROR=ON \
   -DDIALSORT_STATIC_RUNTIME=OFF >"$work/build.log" 2>&1 ||
@@ -114,14 +119,12 @@ fi
 control_field() { dpkg-deb -f "$deb" "$1"; }
 
 check "package name is '$(control_field Package)'" [ "$(control_field Package)" = dialsort ]
-for field in Maintainer Homepage Section Description Version Architecture; do
+for field in Maintainer Section Description Version Architecture; do
   check "control field $field is empty" [ -n "$(control_field "$field")" ]
 done
 maintainer=$(control_field Maintainer)
-check "Maintainer '$maintainer' is not a name with a real address" \
-  grep -qE '^[^<>]+ <[^@<> ]+@[^@<> ]+\.[a-z]+>$' <<<"$maintainer"
-check "Maintainer '$maintainer' is a placeholder" \
-  test -z "$(grep -E '@(.*\.)?example\.(org|com|net)>' <<<"$maintainer")"
+check "Maintainer '$maintainer' is not the packager's '$packager_name <$packager_address>'" \
+  [ "$maintainer" = "$packager_name <$packager_address>" ]
 # dpkg-shlibdeps found the C library that every build of the program needs,
 # and each dependency is a package that this system has installed.
 depends=$(control_field Depends)
@@ -152,16 +155,13 @@ check "a line of the description is wider than 80 columns" \
   test -z "$(awk 'length > 80' <<<"$description")"
 
 # The documents: the copyright file in the machine-readable format with both
-# licences, the changelog's latest entry for this version, both naming the
+# licences, the changelog's latest entry for this version naming the
 # maintainer of the control file, and the manual page intact.
 dpkg-deb -x "$deb" "$work/unpacked"
 doc="$work/unpacked/usr/share/doc/dialsort"
 copyright="$doc/copyright"
 check "copyright is not in the machine-readable format" \
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
-check "copyright does not name the maintainer" grep -qxF "Upstream-Contact: $maintainer" "$copyright"
-check "copyright does not give the homepage" \
-  grep -qxF "Source: $(control_field Homepage)" "$copyright"
 check "copyright lacks the program's copyright" \
   grep -qx 'Copyright: 2026 the dialsort developers' "$copyright"
 check "copyright lacks the area-code data's notice" \
@@ -179,6 +179,18 @@ check "the manual page differs from docs/dialsort.1" \
   "$source_dir/docs/dialsort.1"
 check "the example data differ from examples/AC.DAT" \
   cmp -s "$doc/examples/AC.DAT" "$source_dir/examples/AC.DAT"
+
+# Without a packager's name and address, no package: cpack refuses and says
+# how to give them, rather than filling in an address of its own.
+env -u DEBFULLNAME -u DEBEMAIL cmake "$work/build" >"$work/unnamed.log" 2>&1 &&
+  (cd "$work/build" && env -u DEBFULLNAME -u DEBEMAIL cpack -G DEB -B "$work/unnamed") \
+    >>"$work/unnamed.log" 2>&1
+status=$?
+check "cpack without a maintainer ended with status 0" [ "$status" -ne 0 ]
+check "cpack without a maintainer made a package" \
+  test -z "$(find "$work/unnamed" -name '*.deb' 2>/dev/null)"
+check "cpack without a maintainer does not say how to give one: $(grep -m1 -i error "$work/unnamed.log")" \
+  grep -qF 'DIALSORT_PACKAGE_MAINTAINER' "$work/unnamed.log"
 
 # run_listings PROGRAM DIR: runs the program in DIR on the example data that
 # the package installed beside it, with no controlling terminal, so that no

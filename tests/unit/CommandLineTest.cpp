@@ -19,7 +19,7 @@ std::string Words(const std::vector<const char*>& arguments) {
 }
 
 TEST(CommandLine, WhatTheArgumentsAskFor) {
-  struct Case {  // NOLINT(clang-analyzer-optin.performance.Padding): a table of a few cases
+  struct Case {
     std::vector<const char*> arguments;
     Command command;
     std::vector<std::string_view> directories;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fakes/FakeTerminalDevice.h"
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 namespace dialsort {
 namespace {

@@ -9,7 +9,7 @@
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
 #include "fakes/FakeTerminalDevice.h"
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 namespace dialsort {
 namespace {

@@ -70,6 +70,17 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "-32768 to 32767 (error 13)\n"
        "AC.DAT:7: the data end inside a record (error 62)\n"
        "AC.DAT: 6 records, 5 problems\n"},
+      {"a type mark without digits, and a long name holding byte 127",
+       "Alabama,205\r\nAlaska,%\r\nOhio,-&\r\nA Name\x7FLonger Than "
+       "Eighteen,602\r\nIowa,319\r\n\x1a",
+       1,
+       "AC.DAT:2: number \"%\" does not fit its type mark: % takes digits alone, without a "
+       "point or an exponent (error 13)\n"
+       "AC.DAT:3: number \"-&\" does not fit its type mark: & takes digits alone, without a "
+       "point or an exponent (error 13)\n"
+       "AC.DAT:4: state name \"A Name\\x7FLonger Than Eighteen\" is 27 bytes; a listing holds "
+       "at most 18 (error 5)\n"
+       "AC.DAT: 5 records, 3 problems\n"},
       {"too few records", Lines(2), 1,
        "AC.DAT: 2 records; the sort needs at least 3 (error 11)\n"
        "AC.DAT: 2 records, 1 problem\n"},
@@ -333,9 +344,9 @@ TEST(DataFileCheck, LostFindingsAreSaidOnStandardError) {
     const char* error;
   };
   const Case cases[] = {
-      {Lines(8), {platform::FailureKind::MediumFull, true}, 61, "(error 61)\n"},
-      {Lines(8), {platform::FailureKind::MediumFull, false}, 57, "(error 57)\n"},
-      {Lines(2), {platform::FailureKind::MediumFull, true}, 1, "(error 61)\n"},
+      {Lines(8), {platform::FailureKind::MediumFull, false}, 61, "(error 61)\n"},
+      {Lines(8), {platform::FailureKind::MediumFull, true}, 57, "(error 57)\n"},
+      {Lines(2), {platform::FailureKind::MediumFull, false}, 1, "(error 61)\n"},
   };
   for (const Case& c : cases) {
     platform::FakeFileSystem files;

@@ -1,4 +1,4 @@
-#include "platform/posix/ErrnoMapping.h"
+#include "platform/posix/ErrnoTable.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +7,27 @@
 namespace dialsort::platform {
 namespace {
 
+FailureKind KindOfErrno(int errorNumber, CallContext context) {
+  return KindFor(ErrorFromErrno(errorNumber).condition, context);
+}
+
 // A full medium or quota reported by a close (a network file system writing
-// back, a quota) has a kind of its own; a write reports it as a short count
-// instead, and an open or a creation as no room for the directory entry.
+// back, a quota) has a kind of its own, and so has a close that met the
+// largest size a file may have: both are a full medium, as a write that
+// stops there counts them. A write reports it as a short count instead, and
+// an open or a creation as no room for the directory entry.
 TEST(ErrnoMapping, AFullMediumAtCloseIsAKindOfItsOwn) {
-  EXPECT_EQ(FailureFromErrno(ENOSPC, ErrnoContext::Close), FailureKind::MediumFull);
-  EXPECT_EQ(FailureFromErrno(EDQUOT, ErrnoContext::Close), FailureKind::MediumFull);
-  EXPECT_EQ(FailureFromErrno(EIO, ErrnoContext::Close), FailureKind::DeviceFailure);
-  EXPECT_EQ(FailureFromErrno(EBADF, ErrnoContext::Close), FailureKind::Other);
-  EXPECT_EQ(FailureFromErrno(ENOSPC, ErrnoContext::Create), FailureKind::NoDirectoryEntry);
-  EXPECT_EQ(FailureFromErrno(ENOSPC, ErrnoContext::Other), FailureKind::Other);
-  EXPECT_TRUE(MeansMediumFull(ENOSPC));
-  EXPECT_TRUE(MeansMediumFull(EDQUOT));
-  EXPECT_TRUE(MeansMediumFull(EFBIG));
-  EXPECT_FALSE(MeansMediumFull(EIO));
+  EXPECT_EQ(KindOfErrno(ENOSPC, CallContext::Close), FailureKind::MediumFull);
+  EXPECT_EQ(KindOfErrno(EDQUOT, CallContext::Close), FailureKind::MediumFull);
+  EXPECT_EQ(KindOfErrno(EFBIG, CallContext::Close), FailureKind::MediumFull);
+  EXPECT_EQ(KindOfErrno(EIO, CallContext::Close), FailureKind::DeviceFailure);
+  EXPECT_EQ(KindOfErrno(EBADF, CallContext::Close), FailureKind::Other);
+  EXPECT_EQ(KindOfErrno(ENOSPC, CallContext::Create), FailureKind::NoDirectoryEntry);
+  EXPECT_EQ(KindOfErrno(ENOSPC, CallContext::Other), FailureKind::Other);
+  EXPECT_TRUE(MeansMediumFull(ErrorFromErrno(ENOSPC).condition));
+  EXPECT_TRUE(MeansMediumFull(ErrorFromErrno(EDQUOT).condition));
+  EXPECT_TRUE(MeansMediumFull(ErrorFromErrno(EFBIG).condition));
+  EXPECT_FALSE(MeansMediumFull(ErrorFromErrno(EIO).condition));
 }
 
 // The cause goes beside the kind and never changes it. These are the causes
@@ -29,21 +36,22 @@ TEST(ErrnoMapping, AFullMediumAtCloseIsAKindOfItsOwn) {
 TEST(ErrnoMapping, ACauseTravelsBesideAnUnchangedKind) {
   struct Case {
     int error;
-    ErrnoContext context;
+    CallContext context;
     FailureKind kind;
     FailureCause cause;
   };
   const Case cases[] = {
-      {EDQUOT, ErrnoContext::Create, FailureKind::NoDirectoryEntry, FailureCause::QuotaExceeded},
-      {EDQUOT, ErrnoContext::Close, FailureKind::MediumFull, FailureCause::QuotaExceeded},
-      {ENFILE, ErrnoContext::Open, FailureKind::TooManyOpenFiles, FailureCause::SystemFileLimit},
-      {ENAMETOOLONG, ErrnoContext::Open, FailureKind::PathNotFound, FailureCause::NameTooLong},
-      {ENOMEDIUM, ErrnoContext::Transfer, FailureKind::NotReady, FailureCause::NoMedium},
-      {EXDEV, ErrnoContext::Transfer, FailureKind::Other, FailureCause::Unknown},
+      {EDQUOT, CallContext::Create, FailureKind::NoDirectoryEntry, FailureCause::QuotaExceeded},
+      {EDQUOT, CallContext::Close, FailureKind::MediumFull, FailureCause::QuotaExceeded},
+      {EFBIG, CallContext::Close, FailureKind::MediumFull, FailureCause::FileSizeLimit},
+      {ENFILE, CallContext::Open, FailureKind::TooManyOpenFiles, FailureCause::SystemFileLimit},
+      {ENAMETOOLONG, CallContext::Open, FailureKind::PathNotFound, FailureCause::NameTooLong},
+      {ENOMEDIUM, CallContext::Transfer, FailureKind::NotReady, FailureCause::NoMedium},
+      {EXDEV, CallContext::Transfer, FailureKind::Other, FailureCause::Unknown},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FailureFromErrno(c.error, c.context), c.kind) << c.error;
-    EXPECT_EQ(CauseFromErrno(c.error), c.cause) << c.error;
+    EXPECT_EQ(KindOfErrno(c.error, c.context), c.kind) << c.error;
+    EXPECT_EQ(ErrorFromErrno(c.error).cause, c.cause) << c.error;
   }
 }
 

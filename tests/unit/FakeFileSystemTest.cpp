@@ -16,7 +16,8 @@ TEST(FakeFileSystem, OpensTellMissingFilesPathsAndDirectoriesApart) {
   FakeFileSystem fs;
   fs.AddFile("/work/AC.DAT", "x");
   fs.AddFile("/work/plain", "");
-  EXPECT_TRUE(fs.OpenReadOnly("/work/AC.DAT").Ok());
+  const auto opened = fs.OpenReadOnly("/work/AC.DAT");
+  EXPECT_TRUE(opened.Ok());
   EXPECT_EQ(fs.OpenReadOnly("/work/NONE").failure, FailureKind::FileNotFound);
   EXPECT_EQ(fs.OpenReadOnly("/nowhere/AC.DAT").failure, FailureKind::PathNotFound);
   EXPECT_EQ(fs.OpenReadOnly("/work/plain/AC.DAT").failure, FailureKind::PathNotFound);
@@ -28,11 +29,11 @@ TEST(FakeFileSystem, OpensTellMissingFilesPathsAndDirectoriesApart) {
 TEST(FakeFileSystem, WritesOverwriteInPlaceUntilCutAndCreateKeepsAnExistingFile) {
   FakeFileSystem fs;
   fs.AddFile("/work/OUT", "old contents");
-  const FileHandle created = fs.Create("/work/OUT").value;
+  FileHandle created = fs.Create("/work/OUT").value;
   ASSERT_TRUE(fs.Close(created).Ok());
   EXPECT_EQ(fs.Contents("/work/OUT"), "old contents");
 
-  const FileHandle handle = fs.OpenWriteOnly("/work/OUT").value;
+  FileHandle handle = fs.OpenWriteOnly("/work/OUT").value;
   EXPECT_EQ(fs.Write(handle, BytesOf("NEW")).value, 3u);
   EXPECT_EQ(fs.Contents("/work/OUT"), "NEW contents");
   ASSERT_TRUE(fs.CutAtCurrentPosition(handle).Ok());
@@ -47,9 +48,9 @@ TEST(FakeFileSystem, DevicesSwallowOrRefuseWritesAndReadNothing) {
   FakeFileSystem fs;
   fs.AddDevice("/dev/null", FakeFileSystem::DeviceKind::Null);
   fs.AddDevice("/dev/full", FakeFileSystem::DeviceKind::Full);
-  const FileHandle null = fs.OpenWriteOnly("/dev/null").value;
-  const FileHandle full = fs.OpenWriteOnly("/dev/full").value;
-  const FileHandle input = fs.OpenReadOnly("/dev/null").value;
+  FileHandle null = fs.OpenWriteOnly("/dev/null").value;
+  FileHandle full = fs.OpenWriteOnly("/dev/full").value;
+  FileHandle input = fs.OpenReadOnly("/dev/null").value;
   EXPECT_TRUE(fs.IsCharacterDevice(null).value);
   EXPECT_EQ(fs.Write(null, BytesOf("abc")).value, 3u);
   EXPECT_EQ(fs.Write(full, BytesOf("abc")).value, 0u);
@@ -66,9 +67,9 @@ TEST(FakeFileSystem, RelativePathsAreTakenFromTheCurrentDirectory) {
   fs.AddFile("/a/G", "above");
   fs.Fail(FsOperation::OpenReadOnly, FailureKind::AccessDenied, 0, "/a/H");
   std::vector<std::uint8_t> buffer(8);
-  const FileHandle here = fs.OpenReadOnly("F").value;
+  FileHandle here = fs.OpenReadOnly("F").value;
   EXPECT_EQ(fs.Read(here, buffer).value, 4u);
-  const FileHandle above = fs.OpenReadOnly("../G").value;
+  FileHandle above = fs.OpenReadOnly("../G").value;
   EXPECT_EQ(fs.Read(above, buffer).value, 5u);
   EXPECT_EQ(fs.OpenReadOnly("../H").failure, FailureKind::AccessDenied);
   EXPECT_EQ(fs.OpenReadOnly("/a/b\\../F").failure, FailureKind::None);
@@ -86,12 +87,12 @@ TEST(FakeFileSystem, ScriptedFaultsHitTheChosenOccurrencePathOrCallNumber) {
 
   EXPECT_EQ(fs.OpenReadOnly("/work/B").failure, FailureKind::AccessDenied);
   EXPECT_EQ(fs.OpenReadOnly("/work/B").failure, FailureKind::AccessDenied);
-  const FileHandle reader = fs.OpenReadOnly("/work/A").value;
+  FileHandle reader = fs.OpenReadOnly("/work/A").value;
   std::vector<std::uint8_t> buffer(8);
   EXPECT_EQ(fs.Read(reader, buffer).value, 4u);
   EXPECT_EQ(fs.Read(reader, buffer).value, 6u);
 
-  const FileHandle writer = fs.OpenWriteOnly("/work/B").value;
+  FileHandle writer = fs.OpenWriteOnly("/work/B").value;
   EXPECT_TRUE(fs.Write(writer, BytesOf("ab")).Ok());
   EXPECT_EQ(fs.Write(writer, BytesOf("cd")).failure, FailureKind::DeviceFailure);
   EXPECT_TRUE(fs.Write(writer, BytesOf("ef")).Ok());

@@ -1,4 +1,4 @@
-#include "platform/PlainLineTerminal.h"
+#include "platform/terminal/PlainLineTerminal.h"
 
 #include <gtest/gtest.h>
 

@@ -156,13 +156,13 @@ TEST_F(RealFiles, TheFileServicesReportWhatTheSystemSays) {
   EXPECT_EQ(fileSystem_.Create((directory_ / "NONE" / "X").string()).failure,
             FailureKind::FileNotFound);
 
-  const auto created = fileSystem_.Create((directory_ / "F").string());
+  auto created = fileSystem_.Create((directory_ / "F").string());
   ASSERT_TRUE(created.Ok());
   EXPECT_FALSE(fileSystem_.IsCharacterDevice(created.value).value);
   EXPECT_TRUE(fileSystem_.Close(created.value).Ok());
   EXPECT_EQ(FileContents(directory_ / "F"), "keep");
 
-  const auto file = fileSystem_.OpenWriteOnly((directory_ / "F").string());
+  auto file = fileSystem_.OpenWriteOnly((directory_ / "F").string());
   ASSERT_TRUE(file.Ok());
   const std::uint8_t two[] = {'N', 'E'};
   EXPECT_EQ(fileSystem_.Write(file.value, two).value, 2u);
@@ -172,7 +172,7 @@ TEST_F(RealFiles, TheFileServicesReportWhatTheSystemSays) {
   EXPECT_TRUE(fileSystem_.Close(file.value).Ok());
   EXPECT_EQ(FileContents(directory_ / "F"), "NENE");
 
-  const auto null = fileSystem_.OpenReadOnly("/dev/null");
+  auto null = fileSystem_.OpenReadOnly("/dev/null");
   ASSERT_TRUE(null.Ok());
   EXPECT_TRUE(fileSystem_.IsCharacterDevice(null.value).value);
   EXPECT_TRUE(fileSystem_.SetRawMode(null.value).Ok());

@@ -1,8 +1,8 @@
 // The line on standard error for each report the program can make: what
 // went wrong and where, from the failure's number, its call site, what the
 // services noted (the file, the system's cause, the field) and the table as
-// the failure left it. The texts are the program's own; the README and the
-// manual page show each of them, and the documented lines are the expected
+// the failure left it. The texts are the program's own; the errors page
+// (docs/errors.md) and the manual page show each of them, and the documented lines are the expected
 // ones here, so that neither the documents nor the program can drift.
 
 #include <gtest/gtest.h>
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "app/CallSites.h"
+#include "app/ExplanationWording.h"
 #include "app/RecordTable.h"
-#include "app/ReportExplainer.h"
-#include "errors/ExplanationLine.h"
+#include "errors/ExplanationText.h"
 #include "errors/FileFailureText.h"
 #include "fakes/FakeStandardStreams.h"
-#include "frame/ReportExplanation.h"
+#include "frame/ExplanationWriter.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
@@ -107,13 +107,13 @@ struct Documented {
   std::string text;
 };
 
-// The rows of the README's table that starts with `heading`: the first
+// The rows of the errors page's table that starts with `heading`: the first
 // column, and the first `...` of the second.
-std::vector<Documented> ReadmeTable(std::string_view heading) {
-  std::istringstream readme(ReadSourceFile("README.md"));
+std::vector<Documented> ErrorsPageTable(std::string_view heading) {
+  std::istringstream page(ReadSourceFile("docs/errors.md"));
   std::vector<Documented> rows;
   bool inTable = false;
-  for (std::string line; std::getline(readme, line);) {
+  for (std::string line; std::getline(page, line);) {
     if (!inTable) {
       inTable = line == heading;
       continue;
@@ -128,7 +128,7 @@ std::vector<Documented> ReadmeTable(std::string_view heading) {
     const std::size_t open = line.find('`', second);
     const std::size_t close = line.find('`', open + 1);
     if (second == std::string::npos || close == std::string::npos) {
-      ADD_FAILURE() << "README row without a text: " << line;
+      ADD_FAILURE() << "errors page row without a text: " << line;
       continue;
     }
     rows.push_back({line.substr(2, second - 2), line.substr(open + 1, close - open - 1)});
@@ -220,7 +220,7 @@ std::string DocumentedLine(const Documented& row) {
 TEST(ReportExplanation, EachDocumentedExplanationIsWhatItsFailureGives) {
   const std::vector<Case> cases = DocumentedCases();
   for (const auto& documents :
-       {ReadmeTable("| error | explanation |"), ManualList("The explanations of the data")}) {
+       {ErrorsPageTable("| error | explanation |"), ManualList("The explanations of the data")}) {
     ASSERT_EQ(documents.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
       ExplainedTable table;
@@ -258,7 +258,7 @@ TEST(ReportExplanation, TheDocumentsShowEveryTextForAFailureOfAFile) {
     }
   }
   for (const auto& documents :
-       {ReadmeTable("| error | after `FILE: ` |"), ManualList("The explanations of files")}) {
+       {ErrorsPageTable("| error | after `FILE: ` |"), ManualList("The explanations of files")}) {
     std::set<std::string> documented;
     for (const Documented& row : documents) {
       documented.insert(row.text);
@@ -324,7 +324,8 @@ TEST(ReportExplanation, TheSortNamesTheCountOfRecords) {
 
 // The type mark holds a decimal number to how it is written before its
 // value: digits alone, then the mark's range. Blanks before the number and
-// after the mark do not change the rule.
+// after the mark do not change the rule; a mark with no digits at all (read
+// as 0, which is in range) is refused for its digits too.
 TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
   ExplainedTable table;
   const std::string digitsAlone = "takes digits alone, without a point or an exponent";
@@ -332,7 +333,9 @@ TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
   for (const auto& [field, rule] :
        {std::pair{"  1.5% ", "% " + digitsAlone}, std::pair{"2E2%", "% " + digitsAlone},
         std::pair{"7.&", "& " + digitsAlone}, std::pair{"-32769%", "% " + shortRange},
-        std::pair{"&H10000%", "% " + shortRange}}) {
+        std::pair{"&H10000%", "% " + shortRange}, std::pair{"%", "% " + digitsAlone},
+        std::pair{"-%", "% " + digitsAlone}, std::pair{"+%", "% " + digitsAlone},
+        std::pair{"-&", "& " + digitsAlone}}) {
     EXPECT_EQ(LineOf(FieldFailure(13, call_site::kReadAreaCode, 7, field), table.Table()),
               std::string("dialsort: AC.DAT line 7: number \"").append(field) +
                   "\" does not fit its type mark: " + rule + " (error 13)");
@@ -340,16 +343,20 @@ TEST(ReportExplanation, TheTypeMarkSaysWhatItRefuses) {
 }
 
 // A 5 in a listing is the first row, in table order, with a name over 18
-// bytes; names are quoted with their odd bytes shown as escapes.
+// bytes; names are quoted with their odd bytes shown as escapes, byte 127
+// (DEL) among them.
 TEST(ReportExplanation, ALongNameIsTheFirstLongRowInTableOrder) {
   ExplainedTable table;
   table.Set(1, "Eighteen Bytes Ohi");
-  table.Set(2, "Nineteen \x1b[31m\"\\\xe9 B", {7, 99});
+  table.Set(2,
+            "Nineteen \x1b[31m\"\\\xe9\x7f"
+            "B",
+            {7, 99});
   table.Set(3, "A Name Of Twenty-One");
   table.Table().entryCount = 3;
   EXPECT_EQ(
       LineOf(Failure(5, call_site::kCodeLineEntries[0].fillName), table.Table()),
-      R"(dialsort: AC.DAT line 7: state name "Nineteen \x1B[31m\"\\\xE9 B" is 19 bytes; a listing holds at most 18 (error 5))");
+      R"(dialsort: AC.DAT line 7: state name "Nineteen \x1B[31m\"\\\xE9\x7FB" is 19 bytes; a listing holds at most 18 (error 5))");
 }
 
 // The longest name line there can be (40 shown bytes, each an escape) keeps
@@ -363,25 +370,25 @@ TEST(ReportExplanation, TheLongestNameLineIsWhole) {
   EXPECT_TRUE(line.ends_with("...\" is 32766 bytes; a listing holds at most 18 (error 5)")) << line;
 }
 
-TEST(ExplanationLine, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
-  ExplanationLine quoted;
+TEST(ExplanationText, QuotedBytesAreCutAndTheLineKeepsItsRoom) {
+  ExplanationText quoted;
   quoted.Quoted(std::string(60, 'a'), 32766);
   EXPECT_EQ(quoted.View(),
-            std::string("\"").append(ExplanationLine::kShownBytes, 'a').append("...\""));
+            std::string("\"").append(ExplanationText::kShownBytes, 'a').append("...\""));
 
-  ExplanationLine full;
+  ExplanationText full;
   for (int i = 0; i < 100; ++i) {
     full << "abcdefgh";
   }
-  EXPECT_EQ(full.View().size(), ExplanationLine::kRoom);
+  EXPECT_EQ(full.View().size(), ExplanationText::kRoom);
   EXPECT_TRUE(full.View().ends_with("abcde..."));
   full << "more";
-  EXPECT_EQ(full.View().size(), ExplanationLine::kRoom);
+  EXPECT_EQ(full.View().size(), ExplanationText::kRoom);
 
   // A line that just fits is not cut.
-  ExplanationLine fits;
-  fits << std::string(ExplanationLine::kRoom, 'z');
-  EXPECT_EQ(fits.View(), std::string(ExplanationLine::kRoom, 'z'));
+  ExplanationText fits;
+  fits << std::string(ExplanationText::kRoom, 'z');
+  EXPECT_EQ(fits.View(), std::string(ExplanationText::kRoom, 'z'));
 }
 
 }  // namespace

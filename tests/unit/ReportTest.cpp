@@ -6,6 +6,7 @@
 
 #include "errors/MessageTable.h"
 #include "fakes/FakeStandardStreams.h"
+#include "textio/ExitPause.h"
 
 namespace dialsort {
 namespace {

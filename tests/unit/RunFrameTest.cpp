@@ -137,15 +137,15 @@ TEST(RunFrame, LostStandardOutputEndsWithTheStatusOfTheSameFailureOnAListing) {
     std::string_view line;
   };
   const Case cases[] = {
-      {{FailureKind::MediumFull, true}, 61, "Disk full (error 61)"},
-      {{FailureKind::MediumFull, false}, 57, "Device I/O error (error 57)"},
-      {{FailureKind::DeviceFailure, true}, 57, "Device I/O error (error 57)"},
-      {{FailureKind::Other, false}, 75, "Path/File access error (error 75)"},
+      {{FailureKind::MediumFull, false}, 61, "Disk full (error 61)"},
+      {{FailureKind::MediumFull, true}, 57, "Device I/O error (error 57)"},
+      {{FailureKind::DeviceFailure, false}, 57, "Device I/O error (error 57)"},
+      {{FailureKind::Other, true}, 75, "Path/File access error (error 75)"},
       // The system's cause, where it says more than the number.
-      {{FailureKind::MediumFull, true, platform::FailureCause::FileSizeLimit},
+      {{FailureKind::MediumFull, false, platform::FailureCause::FileSizeLimit},
        61,
        "the process's file-size limit is reached (error 61)"},
-      {{FailureKind::MediumFull, false, platform::FailureCause::NoSpace},
+      {{FailureKind::MediumFull, true, platform::FailureCause::NoSpace},
        57,
        "the device is full (error 57)"},
   };

@@ -1,4 +1,4 @@
-#include "platform/TerminalRenderer.h"
+#include "platform/terminal/TerminalRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "fakes/FakeTerminalDevice.h"
 #include "fakes/ReplayTerminal.h"
 #include "platform/Cp437.h"
+#include "platform/terminal/Cp437Utf8.h"
 #include "textio/ConsoleScreen.h"
 
 namespace dialsort {

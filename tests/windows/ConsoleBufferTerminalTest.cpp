@@ -10,7 +10,7 @@
 
 #include "platform/Bytes.h"
 #include "platform/Cp437.h"
-#include "platform/windows/WindowsScreen.h"
+#include "platform/windows/ConsoleBufferTerminal.h"
 
 namespace dialsort::platform {
 namespace {

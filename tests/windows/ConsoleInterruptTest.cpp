@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/windows/ConsoleBufferTerminal.h"
 #include "platform/windows/ConsoleInterrupt.h"
 #include "platform/windows/ConsolePause.h"
-#include "platform/windows/WindowsScreen.h"
 
 namespace dialsort::platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/windows/LastErrorMapping.h"
+#include "platform/windows/LastErrorTable.h"
 #include "tests/unit/RaisedError.h"
 #include "tests/windows/WindowsFiles.h"
 #include "textio/ChannelSet.h"
@@ -175,7 +175,7 @@ TEST_F(WindowsFiles, ALongerOldListingHoldsExactlyTheNewOneAfterClosing) {
 // NUL and pipes have no length to cut and no end to seek to: both succeed
 // and do nothing, and the bytes go straight through.
 TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
-  const auto nul = fileSystem_.OpenWriteOnly("NUL");
+  auto nul = fileSystem_.OpenWriteOnly("NUL");
   ASSERT_TRUE(nul.Ok());
   EXPECT_TRUE(fileSystem_.IsCharacterDevice(nul.value).value);
   EXPECT_TRUE(fileSystem_.SetRawMode(nul.value).Ok());
@@ -188,13 +188,13 @@ TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
   HANDLE reader = nullptr;
   HANDLE writer = nullptr;
   ASSERT_NE(CreatePipe(&reader, &writer, nullptr, 0), 0);
-  const auto pipe = static_cast<platform::FileHandle>(HandleToLong(writer));
+  platform::FileHandle pipe = fileSystem_.AdoptHandle(writer);
   EXPECT_FALSE(fileSystem_.IsCharacterDevice(pipe).value);
   EXPECT_TRUE(fileSystem_.CutAtCurrentPosition(pipe).Ok());
   EXPECT_EQ(fileSystem_.Write(pipe, two).value, 2u);
   EXPECT_TRUE(fileSystem_.SeekToEnd(pipe).Ok());
   EXPECT_TRUE(fileSystem_.Close(pipe).Ok());
-  const auto readEnd = static_cast<platform::FileHandle>(HandleToLong(reader));
+  platform::FileHandle readEnd = fileSystem_.AdoptHandle(reader);
   std::uint8_t buffer[8] = {};
   EXPECT_EQ(fileSystem_.Read(readEnd, buffer).value, 2u);
   // The writer has gone: the pipe is at its end, which is no failure.
@@ -204,7 +204,7 @@ TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
   EXPECT_TRUE(fileSystem_.Close(readEnd).Ok());
 
   WriteFileContents("PLAIN", "x");
-  const auto plain = fileSystem_.OpenReadOnly("PLAIN");
+  auto plain = fileSystem_.OpenReadOnly("PLAIN");
   ASSERT_TRUE(plain.Ok());
   EXPECT_FALSE(fileSystem_.IsCharacterDevice(plain.value).value);
   // Opened for reading only: the write is refused, an access error.
@@ -215,9 +215,13 @@ TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
 // The Windows codes of the failures that cannot be made on demand (a full
 // disk, a write-protected or damaged medium, a drive without one), through
 // the same numbering as the real ones: the number the user reads.
+// The kind of a call's failure for a Windows code.
+FailureKind FailureFromLastError(unsigned long code, platform::CallContext context) {
+  return platform::KindFor(platform::ErrorFromLastError(code).condition, context);
+}
+
 TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
-  using platform::FailureFromLastError;
-  using platform::LastErrorContext;
+  using LastErrorContext = platform::CallContext;
   struct Case {
     const char* what;
     unsigned long code;
@@ -263,7 +267,7 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   }
   // A full disk is a short write (61), also when the close finds it.
   for (const unsigned long full : {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL, ERROR_FILE_TOO_LARGE}) {
-    EXPECT_TRUE(platform::MeansMediumFull(full));
+    EXPECT_TRUE(platform::MeansMediumFull(platform::ErrorFromLastError(full).condition));
   }
   EXPECT_EQ(
       TransferFailureNumber(FailureFromLastError(ERROR_DISK_FULL, LastErrorContext::Close), true),

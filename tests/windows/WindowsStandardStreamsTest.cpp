@@ -14,7 +14,6 @@ namespace dialsort {
 namespace {
 
 using platform::FailureKind;
-using platform::Stream;
 using platform::WindowsStandardStreams;
 using testing::FileContents;
 
@@ -70,8 +69,8 @@ TEST_F(WindowsStreams, FilesNulAndPipesAreRedirected) {
        {Case{"a file", file, file}, Case{"NUL", nul, nul}, Case{"a pipe", writer, reader}}) {
     const StandardHandleInPlace output(STD_OUTPUT_HANDLE, c.output);
     const StandardHandleInPlace input(STD_INPUT_HANDLE, c.input);
-    EXPECT_FALSE(streams_.IsTerminal(Stream::Output)) << c.what;
-    EXPECT_FALSE(streams_.IsTerminal(Stream::Input)) << c.what;
+    EXPECT_FALSE(streams_.OutputIsTerminal()) << c.what;
+    EXPECT_FALSE(streams_.InputIsConsoleKeyboard()) << c.what;
   }
   for (const HANDLE handle : {reader, writer, file, nul}) {
     CloseHandle(handle);
@@ -93,8 +92,8 @@ TEST_F(WindowsStreams, TheConsoleIsNoRedirection) {
   {
     const StandardHandleInPlace placedOutput(STD_OUTPUT_HANDLE, output);
     const StandardHandleInPlace placedInput(STD_INPUT_HANDLE, input);
-    EXPECT_TRUE(streams_.IsTerminal(Stream::Output));
-    EXPECT_TRUE(streams_.IsTerminal(Stream::Input));
+    EXPECT_TRUE(streams_.OutputIsTerminal());
+    EXPECT_TRUE(streams_.InputIsConsoleKeyboard());
   }
   CloseHandle(output);
   CloseHandle(input);
@@ -161,7 +160,7 @@ TEST_F(WindowsStreams, OnlyARealFailureOfStandardOutputIsKept) {
   CloseHandle(readOnly);
   CloseHandle(nul);
   EXPECT_EQ(streams_.FirstOutputFailure().kind, FailureKind::Other);
-  EXPECT_TRUE(streams_.FirstOutputFailure().onDisk);
+  EXPECT_FALSE(streams_.FirstOutputFailure().onCharacterDevice);
 }
 
 TEST_F(WindowsStreams, ErrorIsOutputWhenBothStandForTheSameFileOrPipe) {
@@ -213,7 +212,7 @@ TEST_F(WindowsStreams, AMissingStandardHandleIsOpenedOnNul) {
   const HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
   ASSERT_NE(given, nullptr);
   EXPECT_EQ(GetFileType(given), static_cast<DWORD>(FILE_TYPE_CHAR));
-  EXPECT_FALSE(streams_.IsTerminal(Stream::Output));
+  EXPECT_FALSE(streams_.OutputIsTerminal());
   streams_.WriteOutput(platform::AsBytes("into NUL"));
   EXPECT_EQ(streams_.FirstOutputFailure().kind, FailureKind::None);
   CloseHandle(given);

@@ -1,0 +1,7 @@
+#include "platform/posix/SystemCalls.h"
+
+namespace dialsort::platform {
+
+constinit SystemCalls systemCalls{};
+
+}  // namespace dialsort::platform

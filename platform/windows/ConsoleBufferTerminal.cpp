@@ -1,0 +1,207 @@
+#include "platform/windows/ConsoleBufferTerminal.h"
+
+#include <algorithm>
+
+#include "platform/Cp437.h"
+#include "platform/windows/ConsoleInterrupt.h"
+
+namespace dialsort::platform {
+namespace {
+
+// Rows are blanked in blocks of at most this many cells (32 KiB) per call:
+// older consoles refuse a write of cells of 64 KiB or more.
+constexpr int kCellsPerWrite = 8000;
+
+SHORT Short(int value) {
+  return static_cast<SHORT>(value);
+}
+
+}  // namespace
+
+void ConsoleCells(std::span<const std::uint8_t> characters, WORD attribute,
+                  std::vector<CHAR_INFO>& cells) {
+  cells.resize(characters.size());
+  std::size_t index = 0;
+  for (std::uint8_t character : characters) {
+    CHAR_INFO& cell = cells[index++];
+    cell.Char.UnicodeChar = static_cast<WCHAR>(Cp437Glyph(character));
+    cell.Attributes = attribute;
+  }
+}
+
+ConsoleBufferTerminal::ConsoleBufferTerminal(HANDLE output) : output_(output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(output_, &info) != FALSE) {
+    attribute_ = info.wAttributes;
+    origin_ = {info.srWindow.Left, info.srWindow.Top};
+  }
+  ::GetConsoleMode(output_, &outputMode_);
+}
+
+std::optional<TerminalSize> ConsoleBufferTerminal::Size() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(output_, &info) == FALSE) {
+    return std::nullopt;
+  }
+  origin_ = {info.srWindow.Left, info.srWindow.Top};
+  return TerminalSize{info.srWindow.Right - info.srWindow.Left + 1,
+                      info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+void ConsoleBufferTerminal::BeginScreen(TerminalSize screen) {
+  const ConsoleChange change;
+  screen_ = screen;
+  drawing_ = true;
+  placedCursor_.reset();
+  if (foundCursor_) {
+    return;  // still hidden since an earlier start
+  }
+  CONSOLE_CURSOR_INFO found{};
+  if (::GetConsoleCursorInfo(output_, &found) == FALSE) {
+    return;
+  }
+  foundCursor_ = found;
+  HoldCursor(output_, found);
+  CONSOLE_CURSOR_INFO hidden = found;
+  hidden.bVisible = FALSE;
+  ::SetConsoleCursorInfo(output_, &hidden);
+}
+
+void ConsoleBufferTerminal::EraseRows(int firstRow, int lastRow) {
+  const ConsoleChange change;
+  BlankRows(firstRow, lastRow);
+}
+
+void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
+  const int width = std::max(screen_.columns, 1);
+  const int rowsPerWrite = std::max(kCellsPerWrite / width, 1);
+  for (int row = firstRow; row <= lastRow; row += rowsPerWrite) {
+    const int count = std::min(rowsPerWrite, lastRow - row + 1);
+    cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(count), Blank());
+    SMALL_RECT area = RowSpan(row, 1, width);
+    area.Bottom = Short(area.Top + count - 1);
+    ::WriteConsoleOutputW(output_, cells_.data(), {Short(width), Short(count)}, {0, 0}, &area);
+  }
+}
+
+void ConsoleBufferTerminal::ScrollPrintAreaUp() {
+  const ConsoleChange change;
+  const int bottom = screen_.rows - 1;
+  if (bottom < 2) {
+    BlankRows(1, 1);
+    return;
+  }
+  // Rows 2 to the bottom move up by one; the clip keeps the move inside the
+  // print area, and the row it leaves is filled with blanks.
+  SMALL_RECT moved = RowSpan(2, 1, screen_.columns);
+  moved.Bottom = Short(origin_.Y + bottom - 1);
+  SMALL_RECT clip = moved;
+  clip.Top = origin_.Y;
+  const CHAR_INFO blank = Blank();
+  ::ScrollConsoleScreenBufferW(output_, &moved, &clip, origin_, &blank);
+}
+
+void ConsoleBufferTerminal::PutCharacters(CellPosition at,
+                                          std::span<const std::uint8_t> characters) {
+  if (characters.empty()) {
+    return;
+  }
+  const ConsoleChange change;
+  ConsoleCells(characters, attribute_, cells_);
+  const int count = static_cast<int>(characters.size());
+  SMALL_RECT area = RowSpan(at.row, at.column, count);
+  ::WriteConsoleOutputW(output_, cells_.data(), {Short(count), 1}, {0, 0}, &area);
+}
+
+void ConsoleBufferTerminal::Bell() {
+  const ConsoleChange change;
+  // With processed output the console sounds the bell for the byte 7 and
+  // shows nothing; without, it would show the byte's glyph.
+  if ((outputMode_ & ENABLE_PROCESSED_OUTPUT) != 0) {
+    DWORD written = 0;
+    ::WriteConsoleW(output_, L"\a", 1, &written, nullptr);
+  } else {
+    ::Beep(800, 200);
+  }
+}
+
+void ConsoleBufferTerminal::PlaceCursor(CellPosition at) {
+  placedCursor_ = at;
+}
+
+void ConsoleBufferTerminal::ReleaseForReport(CellPosition at) {
+  if (!drawing_) {
+    return;
+  }
+  const ConsoleChange change;
+  // The report is written at the console's cursor, in the attribute the
+  // console has had all along; nothing of the console's set-up is changed
+  // but the cursor's visibility, which stays hidden until the end.
+  MoveCursor(at);
+  placedCursor_.reset();
+  drawing_ = false;
+}
+
+void ConsoleBufferTerminal::EndScreen(std::optional<CellPosition> at) {
+  if (!drawing_ && !foundCursor_) {
+    return;
+  }
+  const ConsoleChange change;
+  if (at) {
+    MoveCursor(*at);
+  }
+  ShowCursorAsFound();
+  placedCursor_.reset();
+  drawing_ = false;
+}
+
+void ConsoleBufferTerminal::Flush() {
+  if (!drawing_ || !placedCursor_) {
+    return;
+  }
+  const ConsoleChange change;
+  MoveCursor(*placedCursor_);
+  placedCursor_.reset();
+}
+
+CHAR_INFO ConsoleBufferTerminal::Blank() const {
+  CHAR_INFO blank{};
+  blank.Char.UnicodeChar = L' ';
+  blank.Attributes = attribute_;
+  return blank;
+}
+
+COORD ConsoleBufferTerminal::BufferCell(CellPosition at) const {
+  const int column = ShownColumn(at.column, screen_.columns);
+  return {Short(origin_.X + column - 1), Short(origin_.Y + at.row - 1)};
+}
+
+SMALL_RECT ConsoleBufferTerminal::RowSpan(int row, int firstColumn, int count) const {
+  const SHORT left = Short(origin_.X + firstColumn - 1);
+  const SHORT top = Short(origin_.Y + row - 1);
+  return {left, top, Short(left + count - 1), top};
+}
+
+void ConsoleBufferTerminal::MoveCursor(CellPosition at) {
+  ::SetConsoleCursorPosition(output_, BufferCell(at));
+}
+
+void ConsoleBufferTerminal::ShowCursorAsFound() {
+  if (!foundCursor_) {
+    return;
+  }
+  ::SetConsoleCursorInfo(output_, &*foundCursor_);
+  ForgetCursor();
+  foundCursor_.reset();
+}
+
+std::unique_ptr<ConsoleBufferTerminal> OpenConsoleScreen() {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || ::GetConsoleMode(output, &mode) == 0) {
+    return nullptr;
+  }
+  return std::make_unique<ConsoleBufferTerminal>(output);
+}
+
+}  // namespace dialsort::platform

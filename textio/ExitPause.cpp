@@ -1,0 +1,32 @@
+#include "textio/ExitPause.h"
+
+#include <string_view>
+
+#include "errors/MessageTable.h"
+#include "errors/Report.h"
+#include "platform/Bytes.h"
+
+namespace dialsort {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+void Write(platform::StandardStreams& streams, std::string_view bytes) {
+  streams.WriteOutput(platform::AsBytes(bytes));
+}
+
+}  // namespace
+
+void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected) {
+  if (inputRedirected || outputRedirected) {
+    return;
+  }
+  ReportBytes prompt;
+  prompt << kLineEnd;
+  prompt << LookupMessage(message_key::kHitAnyKey);
+  Write(streams, prompt.View());
+  streams.WaitForKey();
+  Write(streams, kLineEnd);
+}
+
+}  // namespace dialsort
