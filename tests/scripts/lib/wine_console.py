@@ -276,7 +276,11 @@ def console_unit_tests():
                   "--gtest_output=xml:results.xml"],
                  cwd=work, env=env)
     job.start()
-    ended = job.wait(lambda: job.ended, RUN_LIMIT, what="the console cases' end")
+    # The end of the process that Wine started from the terminal comes before
+    # the end of the test program's own, which still writes its results:
+    # that has ended once no process of Wine holds the terminal.
+    ended = job.wait(lambda: job.ended and not job.holders(), RUN_LIMIT,
+                     what="the console cases' end")
     job.close()
     if not ended:
         check(False, "the console cases of the Windows unit tests end (not after %g s)" % RUN_LIMIT)
@@ -287,7 +291,9 @@ def console_unit_tests():
     except (OSError, ElementTree.ParseError):
         counts, skipped = None, 0
     if counts is None:
-        check(False, "the console cases of the Windows unit tests write their results")
+        check(False, "the console cases of the Windows unit tests write their results "
+              "(the program: %r; its last lines: %r)"
+              % (job.status, job.screen.text()[-300:]))
     else:
         for test in suite.iter("testcase"):
             for failure in test.iter("failure"):
