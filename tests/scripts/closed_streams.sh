@@ -6,7 +6,7 @@
 # closed standard output is a standard output redirected to /dev/null.
 set -u
 source "$(dirname "$0")/lib/cases.bash"
-in_pty="$source_dir/tests/scripts/lib/in-pty.py"
+in_pty="$source_dir/tests/scripts/lib/ptyjob.py"
 
 # The plain run, standard output to a file, for the listings.
 plain_run setsid -w
@@ -40,14 +40,14 @@ for closing in '>&-' '<&-' '2>&-'; do
 done
 
 # With a controlling terminal: a new pseudo-terminal that no one answers.
-if ! python3 -c 'import pty' 2>/dev/null; then
-  echo "skipped: the runs on a terminal (python3 with pty is not available)"
+if ! python3 -c 'import os; os.close(os.openpty()[0])' 2>/dev/null; then
+  skip_part "the runs on a terminal: python3 is not installed, or no pseudo-terminal can be made"
 else
   for closing in '>&-' '<&-' '2>&-'; do
     begin_case "terminal ${closing}"
     dir="$work/terminal-${#closing}-${closing:0:1}"
     mkdir "$dir" && cp "$source_dir/examples/AC.DAT" "$dir/"
-    (cd "$dir" && timeout 60 python3 "$in_pty" "$dir.screen" "exec '$dialsort' $closing")
+    (cd "$dir" && python3 "$in_pty" "$dir.screen" "exec '$dialsort' $closing")
     status=$?
     check "$dir" "$status"
     # The listings' lines reached the screen (drawn on the terminal, or

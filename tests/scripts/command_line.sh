@@ -6,21 +6,11 @@
 # directory that cannot be entered; --check on its own opens only AC.DAT
 # and no terminal. Then the bash completion, sourced and installed.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-source_dir="$DIALSORT_SOURCE_DIR"
-failures=0
-passes=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() {
-  if eval "$1"; then passes=$((passes + 1)); else fail "$2"; fi
-}
+source "$(dirname "$0")/lib/cases.bash"
 
 # A directory with a data file and listings from an earlier run.
 mkdir "$work/dir"
-cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/dir/AC.DAT"
+cp "$fixtures/worked-run.dat" "$work/dir/AC.DAT"
 printf 'old A\r\n' >"$work/dir/ACDATA.A"
 printf 'old N\r\n' >"$work/dir/ACDATA.N"
 snapshot() { (cd "$work/dir" && ls -A && cat AC.DAT ACDATA.A ACDATA.N) | md5sum; }
@@ -90,12 +80,14 @@ check '[ "$(snapshot)" = "$before" ]' "an answer of the command line changed or 
 # directory entered from the one before; the directory the program started
 # in keeps no file of the run.
 mkdir -p "$work/start" "$work/dir/sub"
-cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/dir/sub/AC.DAT"
+cp "$fixtures/worked-run.dat" "$work/dir/sub/AC.DAT"
 reference=$(cd "$work/dir/sub" && "$dialsort" >/dev/null 2>&1 </dev/null; cat ACDATA.A ACDATA.N | md5sum)
 rm -f "$work/dir/sub/ACDATA.A" "$work/dir/sub/ACDATA.N"
-# directory_run NAME ARGS...: dialsort started in $work/start.
+# directory_run ARGS...: dialsort started in $work/start, as the user of
+# $runner (empty: this one).
+runner=()
 directory_run() {
-  (cd "$work/start" && "$dialsort" "$@" >"$work/out" 2>"$work/err" </dev/null)
+  (cd "$work/start" && "${runner[@]}" "$dialsort" "$@" >"$work/out" 2>"$work/err" </dev/null)
   status=$?
 }
 for form in "-C $work/dir/sub" "-C$work/dir/sub" "--directory=$work/dir/sub" \
@@ -114,10 +106,27 @@ check '[ "$status" = 0 ] && [ "$(tail -1 "$work/out")" = "AC.DAT: 8 records, no 
 # A directory that cannot be entered: one line with the system's reason,
 # status 2, nothing read or written there or here.
 : >"$work/dir/plain"
-mkdir -p "$work/locked" && cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/locked/AC.DAT" && chmod 000 "$work/locked"
+mkdir -p "$work/locked" && cp "$fixtures/worked-run.dat" "$work/locked/AC.DAT" && chmod 000 "$work/locked"
+# The superuser enters a locked directory all the same: that case runs as
+# nobody, with a copy of the program that any user may run.
+as_other=()
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 &&
+  setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+  as_other=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chmod 755 "$work" && cp "$dialsort" "$work/dialsort-copy" && chmod 755 "$work/dialsort-copy"
+fi
 while IFS='|' read -r directory reason; do
-  [ "$directory" = locked ] && [ "$(id -u)" = 0 ] && continue  # root enters it all the same
-  directory_run -C "$work/dir/sub" -C "$work/$directory"
+  runner=()
+  if [ "$directory" = locked ] && [ "$(id -u)" = 0 ]; then
+    if [ ${#as_other[@]} -eq 0 ]; then
+      skip_part "-C into a locked directory: running as root and cannot change to user nobody (setpriv)"
+      continue
+    fi
+    runner=("${as_other[@]}")
+  fi
+  (cd "$work/start" && "${runner[@]}" "$([ ${#runner[@]} -eq 0 ] && echo "$dialsort" || echo "$work/dialsort-copy")" \
+    -C "$work/dir/sub" -C "$work/$directory" >"$work/out" 2>"$work/err" </dev/null)
+  status=$?
   check '[ "$status" = 2 ] && [ ! -s "$work/out" ] && [ "$(cat "$work/err")" = "dialsort: $work/$directory: $reason" ] && [ -z "$(ls -A "$work/start")" ] && [ ! -e "$work/dir/sub/ACDATA.A" ]' \
     "dialsort -C $directory: status $status, standard error '$(cat "$work/err")'"
 done <<'EOF_CASES'
@@ -130,12 +139,8 @@ chmod 755 "$work/locked"
 # Under strace: the answers open no file and write only their answer. A
 # sanitizer's runtime opens and writes files of its own (and more so under a
 # tracer), so a sanitized program is not traced.
-sanitized=0
-if ldd "$dialsort" 2>/dev/null | grep -qE 'lib(a|ub|t)san' || grep -qa __asan_init "$dialsort"; then
-  sanitized=1
-fi
-if [ "$sanitized" = 1 ]; then
-  echo "(a sanitized program: the traced checks are left out)"
+if sanitized; then
+  left_out "the traced checks: a sanitized program (the ordinary build runs them)"
 elif strace -f -o /dev/null true 2>/dev/null; then
   for arguments in --help --version --bogus "-C $work/missing"; do
     (cd "$work/dir" && strace -f -e trace=open,openat,creat,write -o "$work/trace" \
@@ -154,7 +159,7 @@ elif strace -f -o /dev/null true 2>/dev/null; then
     "dialsort --check opened: $opened"
   check '! grep -qE "^[0-9]+ +write\([^1]" "$work/trace"' "dialsort --check wrote elsewhere than standard output"
 else
-  echo "(strace cannot trace here: the traced checks are left out)"
+  skip_part "the traced checks: strace cannot trace here (strace, ptrace permitted)"
 fi
 
 # The bash completion completes the options, a directory after -C and
@@ -196,7 +201,7 @@ check 'bash -c "source \"$completion\"; complete -p dialsort" | grep -q -- "-F _
   "the completion is not registered for dialsort"
 
 # It is installed with the program where bash-completion looks for it.
-build_dir=$(dirname "$DIALSORT_BIN_DIR")
+build_dir=$(dirname "$bin_dir")
 if cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
   check 'cmp -s "$work/prefix/share/bash-completion/completions/dialsort" "$completion"' \
     "the completion is not installed to share/bash-completion/completions/dialsort"
@@ -205,5 +210,4 @@ else
   fail "cmake --install failed: $(tail -3 "$work/install.log")"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

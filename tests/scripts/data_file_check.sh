@@ -7,14 +7,7 @@
 # at; and that its status says what a real run on the same file does, over
 # generated data files with and without listings a run cannot write.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-fixtures="$DIALSORT_FIXTURES"
-failures=0
-passes=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/cases.bash"
 
 # check_file NAME STATUS EXPECTED: --check on $work/NAME/AC.DAT.
 check_file() {
@@ -32,7 +25,7 @@ check_file() {
   fi
   if [ -s "$dir/err" ]; then fail "$1: standard error holds $(cat "$dir/err")"; faults=1; fi
   if [ -e "$dir/ACDATA.A" ] || [ -e "$dir/ACDATA.N" ]; then fail "$1: a listing was written"; faults=1; fi
-  [ "$faults" -eq 0 ] && passes=$((passes + 1))
+  [ "$faults" -eq 0 ] && pass
 }
 
 mkdir "$work/real" && cp "$fixtures/us-area-codes.dat" "$work/real/AC.DAT"
@@ -74,7 +67,7 @@ AC.DAT:5: warning: area code "319.5" is not a whole number; it lists as 319.5
 AC.DAT: 6 records, no problem found, 6 warnings
 '
 if (cd "$work/warnings" && "$dialsort" >/dev/null 2>&1 </dev/null); then
-  passes=$((passes + 1))
+  pass
 else
   fail "warnings: a run on the file did not end normally"
 fi
@@ -95,7 +88,7 @@ for dir in real clean; do
   expected=$([ "$dir" = real ] && echo 1 || echo 57)
   if [ "$status" = "$expected" ] &&
     [ "$(cat "$work/$dir/err")" = "dialsort: standard output could not be written: the device is full (error 57)" ]; then
-    passes=$((passes + 1))
+    pass
   else
     fail "$dir: --check >/dev/full: status $status (expected $expected), standard error '$(cat "$work/$dir/err")'"
   fi
@@ -118,10 +111,8 @@ mounts=()
 unmount_all() {
   local mount
   for mount in "${mounts[@]}"; do umount "$mount" 2>/dev/null; done
-  chmod -R u+w "$work" 2>/dev/null
-  rm -rf "$work"
 }
-trap unmount_all EXIT
+at_exit unmount_all
 # tmpfs DIR OPTIONS: mounts a tmpfs at DIR (root only); false if it cannot.
 tmpfs() {
   [ "$(id -u)" = 0 ] && mount -t tmpfs -o "$2" tmpfs "$1" 2>/dev/null && mounts+=("$1")
@@ -137,7 +128,7 @@ listing_case() {
     if [ "$(id -u)" != 0 ]; then
       runner=()
     elif [ ${#as_other[@]} -eq 0 ]; then
-      echo "(listing side, $name: running as root and cannot change to user nobody: left out)"
+      skip_part "listing side, $name: running as root and cannot change to user nobody (setpriv)"
       return
     else
       runner=("${as_other[@]}")
@@ -145,7 +136,7 @@ listing_case() {
   fi
   local before
   before=$(state "$dir")
-  (cd "$dir" && timeout 10 "${runner[@]}" "$work/dialsort" --check >"$work/side.out" 2>"$work/side.err" </dev/null)
+  (cd "$dir" && timeout "$guard_seconds" "${runner[@]}" "$work/dialsort" --check >"$work/side.out" 2>"$work/side.err" </dev/null)
   local status=$?
   local said
   said=$(sed '$d' "$work/side.out")
@@ -159,18 +150,18 @@ listing_case() {
     faults=1
   fi
   if [ "$status" = 124 ]; then
-    fail "listing side, $name: the check waited"
+    fail "listing side, $name: the check waited (it had not ended after $guard_seconds s)"
     faults=1
   elif ! grep -q FIFO <<<"$expected"; then
     # A real run where it does not wait for a reader.
-    (cd "$dir" && timeout 10 "${runner[@]}" "$work/dialsort" >/dev/null 2>&1 </dev/null)
+    (cd "$dir" && timeout "$guard_seconds" "${runner[@]}" "$work/dialsort" >/dev/null 2>&1 </dev/null)
     local run_status=$?
     if [ "$status" != "$([ "$run_status" = 0 ] && echo 0 || echo 1)" ]; then
       fail "listing side, $name: the check ended with $status, a run with $run_status"
       faults=1
     fi
   fi
-  [ "$faults" -eq 0 ] && passes=$((passes + 1))
+  [ "$faults" -eq 0 ] && pass
 }
 # side_dir NAME: a fresh directory for a case, with the worked data.
 side_dir() {
@@ -194,6 +185,8 @@ if command -v python3 >/dev/null; then
   side_dir socket &&
     python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$work/side-socket/ACDATA.A"
   listing_case socket root 'ACDATA.A: it is a socket, which a run cannot open as a file (error 68)'
+else
+  skip_part "listing side, socket: python3 is not installed (it makes the socket)"
 fi
 side_dir protected && printf 'old\r\n' >"$work/side-protected/ACDATA.A" && chmod 444 "$work/side-protected/ACDATA.A" && chmod 777 "$work/side-protected"
 listing_case protected other 'ACDATA.A: permission to write it is refused (error 75)'
@@ -207,7 +200,7 @@ if tmpfs "$work/side-readonly" size=64k,mode=755; then
   listing_case readonly root 'ACDATA.A: it does not exist, and its directory is on a read-only file system (error 70)
 ACDATA.N: it is on a read-only file system (error 70)'
 else
-  echo "(listing side, read-only: no tmpfs can be mounted here (needs root and permission to mount): left out)"
+  skip_part "listing side, read-only: no tmpfs can be mounted here (needs root and permission to mount)"
 fi
 mkdir "$work/side-noinodes"
 if tmpfs "$work/side-noinodes" size=64k,nr_inodes=2,mode=755; then
@@ -215,20 +208,50 @@ if tmpfs "$work/side-noinodes" size=64k,nr_inodes=2,mode=755; then
   listing_case noinodes root 'ACDATA.A: it does not exist, and its file system has no room for another file (error 67)
 ACDATA.N: it does not exist, and its file system has no room for another file (error 67)'
 else
-  echo "(listing side, no free inodes: no tmpfs can be mounted here (needs root and permission to mount): left out)"
+  skip_part "listing side, no free inodes: no tmpfs can be mounted here (needs root and permission to mount)"
+fi
+# A file system that keeps no count of its files (a tmpfs with nr_inodes=0;
+# btrfs and others also report no file count): nothing can be said of its
+# room for another file, so the check finds no problem and a run succeeds.
+# The tmpfs is mounted in a private mount namespace of its own.
+if [ "$(id -u)" != 0 ] || ! command -v unshare >/dev/null ||
+  ! unshare --mount --propagation private true 2>/dev/null; then
+  skip_part "a file system without a file count: no private mount namespace here (needs root and unshare)"
+else
+  mkdir "$work/uncounted"
+  unshare --mount --propagation private bash -c '
+    mount -t tmpfs -o size=256k,nr_inodes=0,mode=755 tmpfs "$1" || exit 3
+    stat -f -c %c "$1" >"$4.files"
+    cp "$2" "$1/AC.DAT" && cd "$1" || exit 3
+    "$3" --check >"$4.check" 2>&1 </dev/null
+    echo $? >"$4.check-status"
+    "$3" >/dev/null 2>"$4.err" </dev/null
+    echo $? >"$4.run-status"
+    cat ACDATA.N >"$4.listing" 2>/dev/null' _ \
+    "$work/uncounted" "$fixtures/worked-run.dat" "$work/dialsort" "$work/uncounted"
+  if [ $? = 3 ]; then
+    skip_part "a file system without a file count: no tmpfs can be mounted in the namespace"
+  else
+    check '[ "$(cat "$work/uncounted.files")" = 0 ]' \
+      "uncounted file system: the tmpfs reports $(cat "$work/uncounted.files") file nodes, not 0"
+    check '[ "$(cat "$work/uncounted.check-status")" = 0 ] && [ "$(cat "$work/uncounted.check")" = "AC.DAT: 8 records, no problem found" ]' \
+      "uncounted file system: --check ended with $(cat "$work/uncounted.check-status") and said '$(cat "$work/uncounted.check")'"
+    check '[ "$(cat "$work/uncounted.run-status")" = 0 ] && [ "$(wc -l <"$work/uncounted.listing")" = 3 ] && [ ! -s "$work/uncounted.err" ]' \
+      "uncounted file system: a run ended with $(cat "$work/uncounted.run-status"), standard error '$(cat "$work/uncounted.err")'"
+  fi
 fi
 # A FIFO whose reader is there: the check still only looks, and the run
 # writes the listing through it.
 side_dir reader && mkfifo "$work/side-reader/ACDATA.A"
 (cat "$work/side-reader/ACDATA.A" >"$work/side-reader.got") &
 reader=$!
-(cd "$work/side-reader" && timeout 10 "$dialsort" --check >/dev/null 2>&1 </dev/null)
+(cd "$work/side-reader" && timeout "$guard_seconds" "$dialsort" --check >/dev/null 2>&1 </dev/null)
 status=$?
-(cd "$work/side-reader" && timeout 10 "$dialsort" >/dev/null 2>&1 </dev/null)
+(cd "$work/side-reader" && timeout "$guard_seconds" "$dialsort" >/dev/null 2>&1 </dev/null)
 run_status=$?
 wait "$reader"
 if [ "$status" = 0 ] && [ "$run_status" = 0 ] && [ "$(wc -l <"$work/side-reader.got")" = 3 ]; then
-  passes=$((passes + 1))
+  pass
 else
   fail "listing side, FIFO with a reader: check $status, run $run_status, the reader got $(wc -c <"$work/side-reader.got") bytes"
 fi
@@ -237,7 +260,7 @@ fi
 # that stop a run in their own ways (bad numbers, long names, too few or too
 # many records, data ending inside a record, text space filled) or do not.
 if ! command -v python3 >/dev/null; then
-  echo "(python3 is missing: the generated files are left out)"
+  skip_part "the generated files: python3 is not installed"
 else
   python3 - "$work/generated" <<'PY'
 import os, random, sys
@@ -302,9 +325,8 @@ PY
   if [ "$stopped" -lt 30 ] || [ "$stopped" -gt 125 ]; then
     fail "the generated files do not mix both outcomes ($stopped of 150 stop a run)"
   else
-    passes=$((passes + 1))
+    pass
   fi
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -13,26 +13,13 @@
 # while another program holds the dpkg lock, each dpkg step waits for it (up
 # to DIALSORT_DPKG_LOCK_WAIT seconds, default 600).
 set -u
-
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+source "$(dirname "$0")/lib/cases.bash"
 
 for tool in dpkg dpkg-deb dpkg-query dpkg-shlibdeps dpkg-buildflags cmake cpack gzip flock; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+  command -v "$tool" >/dev/null 2>&1 || skip_test "$tool is not installed (dpkg-dev, cmake, gzip, util-linux)"
 done
 
-failures=0
-passes=0
 system_installed=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/dialsort-debian.XXXXXX")
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { passes=$((passes + 1)); }
 
 # check MESSAGE COMMAND...: passes when the command succeeds.
 check() {
@@ -89,9 +76,8 @@ cleanup() {
       echo "removed the dialsort package from the system again"
     fi
   fi
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit cleanup
 
 # The package, from a tree configured from the sources under the temporary
 # directory, so that no build tree of the project is touched; the flags are
@@ -104,7 +90,7 @@ packager_address="package-test@dialsort.invalid"
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 DEBFULLNAME="$packager_name" DEBEMAIL="$packager_address" \
   CFLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-  LDFLAGS="$(flags LDFLAGS)" cmake -S "$DIALSORT_SOURCE_DIR" -B "$work/build" \
+  LDFLAGS="$(flags LDFLAGS)" cmake -S "$source_dir" -B "$work/build" \
   -DCMAKE_BUILD_TYPE=None -DDIALSORT_TESTS=OFF -DDIALSORT_WERROR=ON \
   -DDIALSORT_STATIC_RUNTIME=OFF >"$work/build.log" 2>&1 ||
   abort "configuring the package build failed" "$work/build.log"
@@ -126,7 +112,7 @@ if command -v lintian >/dev/null 2>&1; then
   check "lintian reported errors or warnings" \
     test -z "$(grep -E '^[EW]: ' "$work/lintian.txt")"
 else
-  echo "SKIP (part): lintian is not installed; the package was not linted"
+  skip_part "lintian: lintian is not installed; the package was not linted"
 fi
 
 # control_field NAME: the value of one field of the package's control file.
@@ -190,9 +176,9 @@ check "the changelog's trailer does not name the maintainer" \
 check "the manual page does not decompress" gzip -t "$work/unpacked/usr/share/man/man1/dialsort.1.gz"
 check "the manual page differs from docs/dialsort.1" \
   cmp -s <(gzip -dc "$work/unpacked/usr/share/man/man1/dialsort.1.gz") \
-  "$DIALSORT_SOURCE_DIR/docs/dialsort.1"
+  "$source_dir/docs/dialsort.1"
 check "the example data differ from examples/AC.DAT" \
-  cmp -s "$doc/examples/AC.DAT" "$DIALSORT_SOURCE_DIR/examples/AC.DAT"
+  cmp -s "$doc/examples/AC.DAT" "$source_dir/examples/AC.DAT"
 
 # Without a packager's name and address, no package: cpack refuses and says
 # how to give them, rather than filling in an address of its own.
@@ -237,12 +223,12 @@ run_listings() {
 
 # The same bytes as this build's program on the same data.
 mkdir -p "$work/reference"
-cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$work/reference/AC.DAT"
-(cd "$work/reference" && "$DIALSORT_BIN_DIR/dialsort" >stdout.bin </dev/null 2>/dev/null)
+cp "$source_dir/examples/AC.DAT" "$work/reference/AC.DAT"
+(cd "$work/reference" && "$dialsort" >stdout.bin </dev/null 2>/dev/null)
 same_as_reference() {
   local listing
   for listing in ACDATA.A ACDATA.N stdout.bin; do
-    check "$1: $listing differs from that of $DIALSORT_BIN_DIR/dialsort" \
+    check "$1: $listing differs from that of $dialsort" \
       cmp -s "$1/$listing" "$work/reference/$listing"
   done
 }
@@ -284,7 +270,7 @@ check "files are left in the private root after removal" \
 if [ "${DIALSORT_SYSTEM_INSTALL_TEST:-0}" != 1 ]; then
   echo "not installed into the system (DIALSORT_SYSTEM_INSTALL_TEST=1 does that, as root)"
 elif [ "$(id -u)" -ne 0 ]; then
-  echo "SKIP (part): installing into the system needs root"
+  skip_part "installing into the system: it needs root"
 else
   # Several build trees may run this test at once: one installation at a time.
   lock_dir=/run/lock
@@ -294,9 +280,9 @@ else
 
   # Never replace or remove an installation that this test did not make.
   if in_database "$(system_status)"; then
-    echo "SKIP (part): a dialsort package is already installed; leaving it alone"
+    skip_part "installing into the system: a dialsort package is already installed; leaving it alone"
   elif [ -e /usr/bin/dialsort ]; then
-    echo "SKIP (part): /usr/bin/dialsort exists outside the package; leaving it alone"
+    skip_part "installing into the system: /usr/bin/dialsort exists outside the package; leaving it alone"
   else
     system_dpkg "$work/system-install.log" -i "$deb"
     installed_status=$?
@@ -326,5 +312,4 @@ else
   fi
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -6,20 +6,8 @@
 # what the built program writes: the first run's listings, the --check lines
 # of the real list, and the explanation of its report.
 set -u
-source_dir="$DIALSORT_SOURCE_DIR"
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-failures=0
-passes=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/dialsort-documents.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-
-if ! command -v python3 >/dev/null 2>&1; then
-  echo "SKIP: python3 is not installed"
-  exit 77
-fi
+source "$(dirname "$0")/lib/cases.bash"
+command -v python3 >/dev/null 2>&1 || skip_test "python3 is not installed"
 
 # The links: one line per dead link, none when all of them lead somewhere.
 python3 - "$source_dir" >"$work/links.txt" <<'EOF'
@@ -135,7 +123,7 @@ if [ ! -x "$dialsort" ]; then
 else
   # The first run of the README: the worked run's data and both listings.
   mkdir "$work/first"
-  cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/first/AC.DAT"
+  cp "$fixtures/worked-run.dat" "$work/first/AC.DAT"
   (cd "$work/first" && "$dialsort" >/dev/null 2>&1 </dev/null)
   shown_in README.md "$work/first/AC.DAT" "the worked run's data"
   shown_in README.md "$work/first/ACDATA.A" "ACDATA.A for the worked run"
@@ -144,12 +132,11 @@ else
   # The real list: what --check prints (the README) and the explanation of
   # the run's report (the errors page).
   mkdir "$work/real"
-  cp "$DIALSORT_FIXTURES/us-area-codes.dat" "$work/real/AC.DAT"
+  cp "$fixtures/us-area-codes.dat" "$work/real/AC.DAT"
   (cd "$work/real" && "$dialsort" --check >check.out 2>/dev/null </dev/null)
   (cd "$work/real" && "$dialsort" >/dev/null 2>run.err </dev/null)
   shown_in README.md "$work/real/check.out" "--check on the real list"
   shown_in docs/errors.md "$work/real/run.err" "the explanation of a run on the real list"
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -3,14 +3,7 @@
 # redirected and checks the listing files, standard output and the exit
 # status byte for byte.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-fixtures="$DIALSORT_FIXTURES"
-failures=0
-passes=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/cases.bash"
 
 # run NAME: runs dialsort in $work/NAME (AC.DAT already placed there).
 run() {
@@ -31,17 +24,17 @@ expect_bytes() {
     diff <(od -c "$file") <(printf '%s' "$3" | od -c) | head -20
     return
   fi
-  passes=$((passes + 1))
+  pass
 }
 
 expect_status() {
   local status
   status=$(cat "$work/$1/status")
-  if [ "$status" != "$2" ]; then fail "$1: exit status $status, expected $2"; else passes=$((passes + 1)); fi
+  if [ "$status" != "$2" ]; then fail "$1: exit status $status, expected $2"; else pass; fi
 }
 
 expect_absent() {
-  if [ -e "$work/$1/$2" ]; then fail "$1: $2 exists"; else passes=$((passes + 1)); fi
+  if [ -e "$work/$1/$2" ]; then fail "$1: $2 exists"; else pass; fi
 }
 
 # case_dir NAME CONTENT: a scratch directory whose AC.DAT holds CONTENT.
@@ -120,7 +113,7 @@ expect_status five 0
 if ! cmp -s <(tail -c ${#v_n2} "$work/five/ACDATA.N") <(printf '%s' "$v_n2"); then
   fail "five: last line of ACDATA.N"
 else
-  passes=$((passes + 1))
+  pass
 fi
 
 # A name of 19 bytes: the line that holds it is neither shown nor written,
@@ -146,14 +139,14 @@ if ! cmp -s <(tail -c +$((${#names_heading} + 1)) "$work/real/stdout.bin" | head
   "$work/real/ACDATA.A"; then
   fail "real: the lines shown before the failure are not those in ACDATA.A"
 else
-  passes=$((passes + 1))
+  pass
 fi
 # (The command substitution drops the report's final line feed.)
 report=$(tail -c +$((${#names_heading} + written + 1)) "$work/real/stdout.bin")
 if ! [[ "$report" =~ ^$'\r\n'"Illegal function call in module DIALSORT at address 1F4C:0"[0-9A-F]{3}$'\r'$ ]]; then
   fail "real: report"
 else
-  passes=$((passes + 1))
+  pass
 fi
 
 # The example data runs to its end.
@@ -163,7 +156,7 @@ expect_status example 0
 if [ "$(wc -l <"$work/example/ACDATA.A")" -ne 114 ] || [ "$(wc -l <"$work/example/ACDATA.N")" -ne 114 ]; then
   fail "example: listings should hold 114 lines each"
 else
-  passes=$((passes + 1))
+  pass
 fi
 
 # A reader of standard output that goes away early costs the lines meant
@@ -175,8 +168,7 @@ if ! cmp -s "$work/pipe/ACDATA.A" "$work/example/ACDATA.A" ||
   ! cmp -s "$work/pipe/ACDATA.N" "$work/example/ACDATA.N"; then
   fail "pipe: the listings are not complete"
 else
-  passes=$((passes + 1))
+  pass
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -13,8 +13,10 @@ dir="$work/fifo"
 mkdir "$dir" && cp "$source_dir/examples/AC.DAT" "$dir/" && mkfifo "$dir/ACDATA.A"
 cat "$dir/ACDATA.A" >"$work/fifo.got" &
 reader=$!
-(cd "$dir" && timeout 60 "$dialsort" >"$work/fifo.out" </dev/null 2>/dev/null)
+(cd "$dir" && guarded "$dialsort" >"$work/fifo.out" </dev/null)
 status=$?
+# A program that never opened the FIFO leaves the reader waiting for it.
+[ "$status" = 0 ] || kill "$reader" 2>/dev/null
 wait "$reader"
 [ "$status" = 0 ] || note "exit status $status, expected 0"
 cmp -s "$work/fifo.got" "$work/clean/ACDATA.A" || note "the reader did not get the listing ($(stat -c %s "$work/fifo.got") bytes)"
@@ -26,7 +28,7 @@ end_case
 begin_case "ACDATA.A links to /proc/self/fd/1, standard output a pipe"
 dir="$work/pipe"
 mkdir "$dir" && cp "$source_dir/examples/AC.DAT" "$dir/" && ln -s /proc/self/fd/1 "$dir/ACDATA.A"
-(cd "$dir" && timeout 60 "$dialsort" </dev/null 2>/dev/null | cat >"$work/pipe.out"
+(cd "$dir" && guarded "$dialsort" </dev/null | cat >"$work/pipe.out"
  exit "${PIPESTATUS[0]}")
 status=$?
 [ "$status" = 0 ] || note "exit status $status, expected 0"
@@ -35,7 +37,7 @@ expected=$(($(stat -c %s "$work/clean.out") + $(stat -c %s "$work/clean/ACDATA.A
 got=$(stat -c %s "$work/pipe.out")
 [ "$got" = "$expected" ] || note "the pipe got $got bytes, expected $expected"
 if ! command -v python3 >/dev/null 2>&1; then
-  echo "  (the order of the pipe's bytes is not checked: python3 is not installed)"
+  skip_part "the order of the pipe's bytes: python3 is not installed"
 else
 # Line by line, the screen's copy goes out at once and the listing's in
 # blocks of 512 bytes, as the 513th byte arrives; the rest when it is closed.

@@ -3,15 +3,13 @@
 # corpus for DIALSORT_FUZZ_SECONDS seconds (default 10; the CI sets 60);
 # fails on any finding. Skipped when clang++ or its fuzzer runtime is missing.
 set -u
-source_dir="$DIALSORT_SOURCE_DIR"
+source "$(dirname "$0")/lib/cases.bash"
 seconds=${DIALSORT_FUZZ_SECONDS:-10}
 
 if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
-  echo "skipped: clang++ is not installed"
-  exit 77
+  skip_test "clang++ is not installed (clang)"
 fi
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
+probe=$work
 cat >"$probe/probe.cpp" <<'CPP'
 #include <cstddef>
 #include <cstdint>
@@ -19,17 +17,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return
 CPP
 if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" \
   >"$probe/log" 2>&1; then
-  echo "skipped: clang++ has no fuzzer runtime"
-  exit 77
+  skip_test "clang++ has no fuzzer runtime (libclang-rt-14-dev)"
 fi
 
 # A build of its own beside this build's programs, so that test runs in
 # different build directories do not share one.
 echo "fuzzing each target for $seconds seconds (DIALSORT_FUZZ_SECONDS)"
-DIALSORT_WERROR=ON DIALSORT_FUZZ_BUILD="$DIALSORT_BIN_DIR/../fuzz-smoke" \
+# With four cores or more the targets run at the same time, each for its
+# seconds.
+parallel=0
+[ "${DIALSORT_JOBS:-$(nproc)}" -lt 4 ] || parallel=1
+DIALSORT_FUZZ_PARALLEL=$parallel DIALSORT_WERROR=ON DIALSORT_FUZZ_BUILD="$bin_dir/../fuzz-smoke" \
   "$source_dir/fuzz/run-fuzzers" "$seconds"
 status=$?
-if [ "$status" -eq 2 ]; then
-  echo "FAIL: the fuzz targets do not build"
-fi
-exit "$status"
+case $status in
+  0) pass ;;
+  2) fail "the fuzz targets do not build" ;;
+  *) fail "the fuzzers found a problem (status $status)" ;;
+esac
+finish

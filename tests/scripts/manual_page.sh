@@ -6,17 +6,9 @@
 # --check and of an explanation are what the program says on the real list
 # (those lines are folded on the page: they are compared with its words).
 set -u
-page="$DIALSORT_SOURCE_DIR/docs/dialsort.1"
-if ! command -v groff >/dev/null 2>&1; then
-  echo "SKIP: groff is not installed"
-  exit 77
-fi
-failures=0
-passes=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/dialsort-manual.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/lib/cases.bash"
+page="$source_dir/docs/dialsort.1"
+command -v groff >/dev/null 2>&1 || skip_test "groff is not installed (groff-base)"
 
 # Plain text without overstriking or colour, so lines compare as bytes.
 if ! groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page.txt" 2>"$work/warnings.txt"; then
@@ -26,7 +18,7 @@ if [ -s "$work/warnings.txt" ]; then
   fail "groff warned:"
   cat "$work/warnings.txt"
 else
-  passes=$((passes + 1))
+  pass
 fi
 
 # At 80 columns no line is wider: groff's own rendering at that width, and
@@ -35,29 +27,31 @@ wide() { python3 -c 'import sys
 for n, line in enumerate(sys.stdin.read().splitlines(), 1):
     if len(line) > 80:
         print(f"  line {n}, {len(line)} columns: {line}")'; }
+: >"$work/wide.txt"
 if ! command -v python3 >/dev/null 2>&1; then
-  echo "(python3 is missing: the width of the lines is not checked)"
-  : >"$work/wide.txt"
+  skip_part "the width of the lines: python3 is not installed"
 else
   groff -man -Tutf8 -rLL=80n -P-cbou "$page" 2>/dev/null | wide >"$work/wide.txt"
   if command -v man >/dev/null 2>&1; then
     # Into a pipe, man leaves out the bold and underlining.
     MANWIDTH=80 man -l "$page" 2>/dev/null | wide >>"$work/wide.txt"
+  else
+    skip_part "the width of the lines as man shows them: man is not installed (man-db)"
   fi
 fi
 if [ -s "$work/wide.txt" ]; then
   fail "lines wider than 80 columns:"
   cat "$work/wide.txt"
 else
-  passes=$((passes + 1))
+  pass
 fi
 
 # The example's data file is the worked run; every line the program writes
 # for it must stand in the rendered page as a line of its own (the formatter
 # drops the spaces that end an area-code line, so they are dropped here too).
 mkdir "$work/run"
-cp "$DIALSORT_FIXTURES/worked-run.dat" "$work/run/AC.DAT"
-(cd "$work/run" && "$DIALSORT_BIN_DIR/dialsort" >/dev/null </dev/null 2>&1)
+cp "$fixtures/worked-run.dat" "$work/run/AC.DAT"
+(cd "$work/run" && "$dialsort" >/dev/null </dev/null 2>&1)
 for listing in ACDATA.A ACDATA.N; do
   if [ ! -s "$work/run/$listing" ]; then
     fail "dialsort wrote no $listing for the example data"
@@ -70,16 +64,16 @@ for listing in ACDATA.A ACDATA.N; do
       missing=1
     fi
   done < <(tr -d '\r' <"$work/run/$listing" | sed 's/ *$//')
-  [ "$missing" -eq 0 ] && passes=$((passes + 1))
+  [ "$missing" -eq 0 ] && pass
 done
 
 # The --check example: the page's lines are what the check says on the real
 # list, and the explanation it shows is what a run on that list writes on
 # standard error.
 mkdir "$work/check"
-cp "$DIALSORT_FIXTURES/us-area-codes.dat" "$work/check/AC.DAT"
-(cd "$work/check" && "$DIALSORT_BIN_DIR/dialsort" --check >check.out 2>/dev/null </dev/null)
-(cd "$work/check" && "$DIALSORT_BIN_DIR/dialsort" >/dev/null 2>run.err </dev/null)
+cp "$fixtures/us-area-codes.dat" "$work/check/AC.DAT"
+(cd "$work/check" && "$dialsort" --check >check.out 2>/dev/null </dev/null)
+(cd "$work/check" && "$dialsort" >/dev/null 2>run.err </dev/null)
 # The page's words in one line, blanks squeezed, so that a folded line is
 # found as the program writes it.
 words() { tr -s ' \n' '  ' | sed 's/^ //; s/ $//'; }
@@ -96,8 +90,7 @@ for said in check.out run.err; do
       missing=1
     fi
   done <"$work/check/$said"
-  [ "$missing" -eq 0 ] && passes=$((passes + 1))
+  [ "$missing" -eq 0 ] && pass
 done
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -7,23 +7,15 @@
 # status, the bytes of standard output with the report, the listing files,
 # and that nothing stays behind. A case the machine cannot make is skipped.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-source_dir="$DIALSORT_SOURCE_DIR"
-passed=0
-failed=0
-skipped=0
+source "$(dirname "$0")/lib/cases.bash"
 mounts=()
-
-work=$(mktemp -d)
-cleanup() {
+unmount_all() {
   local mount
   for mount in "${mounts[@]}"; do
     umount "$mount" 2>/dev/null
   done
-  chmod -R u+rwx "$work" 2>/dev/null
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit unmount_all
 chmod 755 "$work"
 # A copy of the program that any user may run, for the runs as nobody.
 cp "$dialsort" "$work/dialsort" && chmod 755 "$work/dialsort"
@@ -33,14 +25,7 @@ names_heading="Sorting by State name$CRLF"
 
 report() { printf '\r\n%s in module DIALSORT at address 1F4C:%s\r\n' "$1" "$2"; }
 
-# Checks of the case under way; each failed one is noted in case_faults.
-case_faults=0
-note() { echo "  FAIL: $*"; case_faults=$((case_faults + 1)); }
-begin_case() { echo "case: $1"; case_faults=0; }
-end_case() {
-  if [ "$case_faults" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
-}
-skip_case() { echo "skipped: $1"; skipped=$((skipped + 1)); }
+skip_case() { skip_part "$1"; }
 
 # run DIR OUT [PREFIX...]: runs the program in DIR with standard output
 # redirected to OUT (outside DIR) and standard input from /dev/null; the
@@ -354,15 +339,7 @@ end_case
 
 # Nothing stays mounted under the scratch directory.
 if findmnt -rn -o TARGET | grep -qF "$work"; then
-  echo "FAIL: a mount under $work is left behind"
-  failed=$((failed + 1))
+  fail "a mount under $work is left behind"
 fi
 
-echo "$passed passed, $failed failed, $skipped skipped"
-if [ "$failed" -gt 0 ]; then
-  exit 1
-fi
-if [ "$passed" -eq 0 ]; then
-  exit 77
-fi
-exit 0
+finish

@@ -3,24 +3,17 @@
 # feeds and carriage returns inside a line written as CR LF), and each line
 # reaches the system in one write.
 set -u
+source "$(dirname "$0")/lib/cases.bash"
 
-scene="$DIALSORT_BIN_DIR/console_scene"
+scene="$bin_dir/console_scene"
 if [ ! -x "$scene" ]; then
-  echo "FAIL: the driver $scene is missing"
-  exit 1
+  fail "the driver $scene is missing"
+  finish
 fi
 for tool in strace setsid; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
+  command -v "$tool" >/dev/null 2>&1 || skip_test "$tool is not installed (strace, util-linux)"
 done
-if ! strace -o /dev/null true >/dev/null 2>&1; then
-  echo "skipped: strace cannot trace here (ptrace is not permitted)"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+strace -o /dev/null true >/dev/null 2>&1 || skip_test "strace cannot trace here (ptrace is not permitted)"
 
 # setsid leaves the driver without a controlling terminal, so nothing is drawn
 # anywhere and only standard output is written.
@@ -28,7 +21,10 @@ lines=30
 setsid -w strace -f -qq -e trace=write -o "$work/trace" \
   "$scene" --lines "$lines" --specials >"$work/out" </dev/null
 status=$?
-[ "$status" -eq 0 ] || { echo "FAIL: the driver ended with status $status"; exit 1; }
+if [ "$status" -ne 0 ]; then
+  fail "the driver ended with status $status"
+  finish
+fi
 
 {
   printf 'Sorting by State name\r\n'
@@ -43,24 +39,22 @@ status=$?
   printf 'tab\there nulgone lf\r\ncr\r\nend\r\n'
 } >"$work/expected"
 
-failures=0
 if ! cmp "$work/expected" "$work/out"; then
-  echo "FAIL: the redirected output differs from the expected bytes"
-  failures=$((failures + 1))
+  fail "the redirected output differs from the expected bytes"
+else
+  pass
 fi
 
 writes_to_output=$(grep -c 'write(1,' "$work/trace")
 expected_writes=$((lines + 2))
-if [ "$writes_to_output" -ne "$expected_writes" ]; then
-  echo "FAIL: $writes_to_output writes to standard output, expected one per line ($expected_writes)"
-  failures=$((failures + 1))
-fi
+check '[ "$writes_to_output" -eq "$expected_writes" ]' \
+  "$writes_to_output writes to standard output, expected one per line ($expected_writes)"
 other_writes=$(grep 'write(' "$work/trace" | grep -vc 'write(1,')
 if [ "$other_writes" -ne 0 ]; then
-  echo "FAIL: $other_writes writes elsewhere without a terminal:"
+  fail "$other_writes writes elsewhere without a terminal:"
   grep 'write(' "$work/trace" | grep -v 'write(1,' | head -5
-  failures=$((failures + 1))
+else
+  pass
 fi
-
-[ "$failures" -eq 0 ] || exit 1
-echo "redirected console: $expected_writes lines in $writes_to_output writes, bytes exact"
+echo "redirected console: $expected_writes lines expected, $writes_to_output writes"
+finish

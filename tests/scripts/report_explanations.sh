@@ -14,21 +14,13 @@
 # open files) are covered by the unit tests of the explanations and the
 # fault sweep.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-fixtures="$DIALSORT_FIXTURES"
-passed=0
-failed=0
-skipped=0
+source "$(dirname "$0")/lib/cases.bash"
 mounts=()
-sleepers=()
-work=$(mktemp -d)
-cleanup() {
-  local pid mount
-  for pid in "${sleepers[@]}"; do kill "$pid" 2>/dev/null; done
+unmount_all() {
+  local mount
   for mount in "${mounts[@]}"; do umount "$mount" 2>/dev/null; done
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit unmount_all
 
 CRLF=$'\r\n'
 
@@ -54,14 +46,15 @@ make_space() {
 }
 make_missing() { :; }
 make_dev_full() { make_real_list "$1" && records 10 >"$1/AC.DAT" && ln -s /dev/full "$1/ACDATA.A"; }
-make_size_limit() { cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$1/AC.DAT"; }
+make_size_limit() { cp "$source_dir/examples/AC.DAT" "$1/AC.DAT"; }
 # No free file descriptor: a sanitizer's runtime needs descriptors of its
 # own and does not start without them, so a sanitized program is left out.
 prepare_descriptors() {
   dir="$work/descriptors.$1"
   mkdir -p "$dir"
-  if ldd "$dialsort" 2>/dev/null | grep -qE 'lib(a|ub|t)san' || grep -qa __asan_init "$dialsort"; then
-    why="a sanitized program cannot start without free descriptors"
+  if sanitized; then
+    why="a sanitized program cannot start without free descriptors (the ordinary build runs it)"
+    not_here=1
     return 1
   fi
   records 10 >"$dir/AC.DAT"
@@ -81,15 +74,13 @@ prepare_socket() {
 make_busy() {
   records 10 >"$1/AC.DAT"
   cp "$(command -v sleep)" "$1/ACDATA.A"
-  "$1/ACDATA.A" 30 &
-  sleepers+=($!)
-  # Busy once the program runs from it.
-  local tries
-  for ((tries = 0; tries < 100; tries++)); do
-    [ "$(readlink "/proc/$!/exe" 2>/dev/null)" = "$(realpath "$1/ACDATA.A")" ] && return 0
-    sleep 0.05
-  done
-  return 1
+  "$1/ACDATA.A" "$guard_seconds" &
+  # Busy once the program runs from it: the process's own executable, after
+  # its exec.
+  local busy=$! path
+  path=$(realpath "$1/ACDATA.A")
+  why="the copy of sleep did not start"
+  await '[ "$(readlink "/proc/$busy/exe" 2>/dev/null)" = "$path" ]' "sleep running from ACDATA.A"
 }
 
 # --- How each case is run: the directory to run in, set by prepare.
@@ -125,7 +116,7 @@ prepare_disk_full() {
     return 1
   fi
   mounts+=("$dir")
-  cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$dir/AC.DAT"
+  cp "$source_dir/examples/AC.DAT" "$dir/AC.DAT"
 }
 # A file system mounted read-only, with AC.DAT on it.
 prepare_read_only() {
@@ -148,30 +139,30 @@ prepare_fifo_gone() {
   why="python3 is not installed (it shrinks the pipe and reads from it)"
   command -v python3 >/dev/null 2>&1 || return 1
   why="the reader did not start"
-  cp "$DIALSORT_SOURCE_DIR/examples/AC.DAT" "$dir/AC.DAT"
+  cp "$source_dir/examples/AC.DAT" "$dir/AC.DAT"
   mkfifo "$dir/ACDATA.A"
-  rm -f "$dir.ready"
-  python3 - "$dir/ACDATA.A" "$dir.ready" <<'PY' &
+  # The reader says "ready" once it holds the FIFO, and leaves once the
+  # listing has filled the pipe (it looks at what the pipe holds, until its
+  # own limit; at that it says so and leaves all the same).
+  local ready_fd line
+  exec {ready_fd}< <(python3 - "$dir/ACDATA.A" "$guard_seconds" <<'PY'
 import fcntl, os, sys, termios, time, struct
 fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
 fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ
-open(sys.argv[2], "w").close()
-deadline = time.time() + 30
-while time.time() < deadline:
-    held = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
-    if held >= 4096:
+print("ready", flush=True)
+deadline = time.monotonic() + float(sys.argv[2])
+while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0] < 4096:
+    if time.monotonic() >= deadline:
+        print("the listing did not fill the pipe within %s s" % sys.argv[2], file=sys.stderr)
         break
     time.sleep(0.01)
 os.read(fd, 1)
 os.close(fd)
 PY
-  sleepers+=($!)
-  local tries
-  for ((tries = 0; tries < 200; tries++)); do
-    [ -e "$dir.ready" ] && return 0
-    sleep 0.05
-  done
-  return 1
+)
+  read -r -u "$ready_fd" line
+  exec {ready_fd}<&-
+  [ "$line" = ready ]
 }
 # A file system with room for AC.DAT and no other file.
 prepare_no_entry() {
@@ -193,24 +184,28 @@ prepare_no_entry() {
 # and before the data come). Every other run has a time limit.
 start() {
   case "$case_name" in
-    size_limit) ulimit -f 1 && exec timeout 60 "$dialsort" </dev/null ;;
+    size_limit) ulimit -f 1 && exec timeout "$guard_seconds" "$dialsort" </dev/null ;;
     descriptors) exec 0<&- && ulimit -n 3 && exec "$dialsort" ;;
     removed_midway)
-      # Held open for reading and writing, the FIFO never blocks this shell
-      # (should the program not start); its data end when it is closed.
-      mkfifo AC.DAT && exec 5<>AC.DAT || return 1
-      "$dialsort" </dev/null 5<&- &
-      local program=$! tries
-      for ((tries = 0; tries < 200; tries++)); do
-        [[ "$(readlink /proc/$program/fd/* 2>/dev/null)" == *"$PWD/AC.DAT"* ]] && break
-        sleep 0.05
-      done
-      rm AC.DAT && rmdir "$PWD"
-      records 10 >&5
-      exec 5>&-
+      # The program's open of the FIFO for reading and this side's open for
+      # writing meet: once the writer's open returns, the program itself
+      # (after its exec; nothing else opens the FIFO) holds AC.DAT, and the
+      # directory goes. The writer has a limit of its own, so that a
+      # program that never opens the FIFO fails this case instead of
+      # hanging it.
+      mkfifo AC.DAT || return 1
+      "$dialsort" </dev/null &
+      local program=$! writer=0
+      timeout "$guard_seconds" bash -c 'exec 5>AC.DAT && rm AC.DAT && rmdir "$PWD" &&
+        for ((i = 1; i <= 10; i++)); do printf "State%d,%d\r\n" "$i" $((200 + i)); done >&5' ||
+        writer=$?
+      if [ "$writer" != 0 ]; then
+        echo "the program did not open AC.DAT within $guard_seconds s (writer status $writer)" >&2
+        kill -KILL "$program" 2>/dev/null
+      fi
       wait "$program"
       ;;
-    *) exec timeout 60 "$dialsort" </dev/null ;;
+    *) exec timeout "$guard_seconds" "$dialsort" </dev/null ;;
   esac
 }
 
@@ -244,15 +239,22 @@ run_case() {
   declare -F "$prep" >/dev/null || prep="prepare $case_name"
   echo "case: $case_name"
   why="the situation cannot be made here"
+  not_here=0
   if ! $prep 1; then
-    echo "skipped: $case_name: $why"
-    skipped=$((skipped + 1))
+    if [ "$not_here" = 1 ]; then
+      left_out "$case_name: $why"
+    elif [[ "$why" == "the reader did not start" || "$why" == *"did not start" ]]; then
+      echo "  FAIL: $why"
+      failed=$((failed + 1))
+    else
+      skip_part "$case_name: $why"
+    fi
     return
   fi
   out="$work/$case_name.out" err="$work/$case_name.err"
   execute apart
   if [ "$status" != "$expected_status" ]; then
-    echo "  FAIL: exit status $status, expected $expected_status"
+    echo "  FAIL: exit status $status, expected $expected_status$([ "$status" != 124 ] || echo " (124: the run had not ended after $guard_seconds s)")"
     faults=$((faults + 1))
   fi
   if [ "$(cat "$err")" != "dialsort: $explanation (error $expected_status)" ]; then
@@ -312,8 +314,7 @@ run_case data_dir 75 "Path/File access error" 00D9 'AC.DAT: it is a directory'
 run_case listing_dir 75 "Path/File access error" 02A1 'ACDATA.A: it is a directory'
 run_case fifo_gone 75 "Path/File access error" 047D 'ACDATA.A: the reader of the pipe has gone'
 run_case loop 76 "Path not found" 00D9 "AC.DAT: its path's symbolic links loop"
-echo "skipped: a full disk quota: no file system with quotas can be set up by a test (its text is held by the unit tests)"
-skipped=$((skipped + 1))
+left_out "a full disk quota: no file system with quotas can be set up by a test (its text is held by the unit tests)"
 
 # A normal run: nothing on standard error, and the same bytes either way.
 echo "case: a normal run"
@@ -357,5 +358,4 @@ else
   failed=$((failed + 1))
 fi
 
-echo "$passed passed, $failed failed, $skipped skipped"
-[ "$failed" -eq 0 ]
+finish

@@ -3,17 +3,11 @@
 # first would: it must build the program alone, never asking for GoogleTest
 # or the benchmark library, and leave the two listings of the example data.
 set -u
-failures=0
-passes=0
-work=$(mktemp -d "${TMPDIR:-/tmp}/dialsort-example.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
+source "$(dirname "$0")/lib/cases.bash"
 
 # The sources without any build tree or scratch directory.
 mkdir "$work/src"
-tar -C "$DIALSORT_SOURCE_DIR" --exclude='./build*' --exclude=./scratch --exclude=./.git \
+tar -C "$source_dir" --exclude='./build*' --exclude=./scratch --exclude=./.git \
   -cf - . | tar -C "$work/src" -xf -
 
 if ! (cd "$work/src" && ./run-example >"$work/run.log" 2>&1); then
@@ -51,5 +45,4 @@ else
   pass
 fi
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -5,19 +5,13 @@
 # and their listings whole. The smallest limit at which the example data
 # runs is shown beside that of an empty C program.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-source_dir="$DIALSORT_SOURCE_DIR"
-fixtures="$DIALSORT_FIXTURES"
-
-# A sanitizer's runtime needs a large stack of its own.
-if grep -qa __asan_init "$dialsort"; then
-  echo "skipped: a sanitizer build needs a stack of its own"
+source "$(dirname "$0")/lib/cases.bash"
+# A sanitizer's runtime needs a large stack of its own: the ordinary tree
+# runs this test, a sanitizer tree does not register it.
+if sanitized; then
+  echo "skipped: a sanitized build needs a stack of its own"
   exit 77
 fi
-passed=0
-failed=0
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 # run_case NAME DATA KIB: the run under a stack limit of KIB against the run
 # without one.
@@ -56,6 +50,4 @@ smallest() {
 }
 echo "smallest stack limit: dialsort $(smallest "$dialsort" 2>/dev/null) KiB, true $(smallest /bin/true 2>/dev/null) KiB"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] || exit 1
-exit 0
+finish

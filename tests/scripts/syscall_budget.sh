@@ -5,33 +5,17 @@
 # listing is written in 512-byte writes plus the last part, standard output
 # gets one write per line, and nothing else is done per line or per byte.
 set -u
-dialsort="$DIALSORT_BIN_DIR/dialsort"
-data="$DIALSORT_FIXTURES/thousand-records.dat"
+source "$(dirname "$0")/lib/cases.bash"
+data="$fixtures/thousand-records.dat"
 
-if ! command -v strace >/dev/null; then
-  echo "skipped: strace is not installed"
-  exit 77
-fi
-if ! command -v setsid >/dev/null; then
-  echo "skipped: setsid is not installed"
-  exit 77
-fi
-if ! strace -f -o /dev/null true 2>/dev/null; then
-  echo "skipped: strace cannot trace here (ptrace not permitted)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+command -v strace >/dev/null || skip_test "strace is not installed"
+command -v setsid >/dev/null || skip_test "setsid is not installed (util-linux)"
+strace -f -o /dev/null true 2>/dev/null || skip_test "strace cannot trace here (ptrace not permitted)"
 cp "$data" "$work/AC.DAT"
 (cd "$work" && setsid --wait strace -f -y -e trace=desc -o "$work/trace" "$dialsort" \
   >"$work/stdout.bin" </dev/null)
 status=$?
 
-failures=0
-passes=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
 # expect WHAT ACTUAL EXPECTED
 expect() {
   if [ "$2" = "$3" ]; then pass; else fail "$1: $2, expected $3"; fi
@@ -90,9 +74,8 @@ if [ "$ioctls" -le 6 ]; then pass; else fail "$ioctls ioctl calls"; fi
 lseeks=$(grep -cE '^[0-9]+ +lseek\(' "$work/trace")
 if [ "$lseeks" -le 4 ]; then pass; else fail "$lseeks seeks in the whole run, expected at most 4"; fi
 
-if [ "$failures" -ne 0 ]; then
+if [ "$failed" -ne 0 ]; then
   echo "--- calls on the program's files:"
   grep -E '(AC\.DAT|ACDATA\.|stdout\.bin)>' "$work/trace" | grep -v 'write(1<' | head -60
 fi
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -7,27 +7,15 @@
 # program's state in /proc, with a guard against a hang whose expiry fails.
 set -u
 
-dialsort="$DIALSORT_BIN_DIR/dialsort"
+source "$(dirname "$0")/lib/cases.bash"
 source "$(dirname "$0")/lib/tmux-pane.bash" view
 
-checks=0
-check() {
-  checks=$((checks + 1))
-  if ! eval "$1"; then fail "$2"; fi
-}
-
-# until_true WHAT COMMAND...: COMMAND again and again until it succeeds; a
-# failure that says so after 20 seconds.
+# until_true WHAT COMMAND...: waits until COMMAND succeeds (a state of the
+# pane, a file, the program); a failure that says so when the guard expires.
 until_true() {
   local what=$1
   shift
-  checks=$((checks + 1))
-  for _ in $(seq 1 400); do
-    "$@" && return 0
-    sleep 0.05
-  done
-  fail "timed out after 20 s waiting until $what"
-  return 1
+  await "$(printf '%q ' "$@")" "$what" || { fail "no $what after $guard_seconds s"; return 1; }
 }
 
 # blocked_in PID WHERE...: the process sleeps in one of the kernel's waits
@@ -140,5 +128,4 @@ if until_true "the run begins" has_content "$work/pid" &&
     "Ctrl-Z: the row above the cursor at the end is '$above_cursor', not the last line '$last'"
 fi
 
-echo "$((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -6,7 +6,8 @@
 # check unseen. bench/ and fuzz/ are built only on request and have no place
 # in the compile database the check reads.
 set -u
-cd "$DIALSORT_SOURCE_DIR" || exit 1
+source "$(dirname "$0")/lib/cases.bash"
+cd "$source_dir" || exit 1
 built_on_request=" bench fuzz "
 
 filter=$(sed -nE "s/^HeaderFilterRegex: *'(.*)'$/\1/p" .clang-tidy)
@@ -16,21 +17,19 @@ if [[ ! "$filter" =~ ^/\(([a-z|]+)\)/$ ]]; then
 fi
 IFS='|' read -r -a named <<<"${BASH_REMATCH[1]}"
 
-failures=0
 for folder in "${named[@]}"; do
   if [ -z "$(find "$folder" -name '*.h' -o -name '*.cpp' 2>/dev/null | head -1)" ]; then
-    echo "FAIL: HeaderFilterRegex names $folder/, which holds no C++ code"
-    failures=$((failures + 1))
+    fail "HeaderFilterRegex names $folder/, which holds no C++ code"
   fi
 done
 while IFS= read -r folder; do
   [[ "$built_on_request" == *" $folder "* ]] && continue
   if [[ " ${named[*]} " != *" $folder "* ]]; then
-    echo "FAIL: $folder/ holds C++ code, but HeaderFilterRegex does not name it"
-    failures=$((failures + 1))
+    fail "$folder/ holds C++ code, but HeaderFilterRegex does not name it"
   fi
 done < <(find . -path ./.git -prune -o -path './build*' -prune -o \( -name '*.h' -o -name '*.cpp' \) -print |
   cut -d/ -f2 | sort -u)
 
-echo "clang-tidy covers: ${named[*]} ($failures faults)"
-[ "$failures" -eq 0 ]
+echo "clang-tidy covers: ${named[*]}"
+[ "$failed" -gt 0 ] || pass
+finish

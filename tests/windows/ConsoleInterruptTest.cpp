@@ -22,6 +22,9 @@ constexpr const wchar_t* kReadyVariable = L"DIALSORT_CONSOLE_INTERRUPT_READY";
 constexpr const wchar_t* kExplainedVariable = L"DIALSORT_CONSOLE_INTERRUPT_EXPLAINED";
 constexpr DWORD kEndedByCtrlC = 0xC000013A;
 constexpr DWORD kCursorSize = 37;
+// How long a wait may take before it counts as a hang (a guard only: each
+// wait is for an event).
+constexpr DWORD kGuardMilliseconds = 120000;
 
 std::wstring Variable(const wchar_t* name) {
   std::array<wchar_t, 256> value{};
@@ -70,6 +73,14 @@ const bool kPlaysInterruptedProgram = [] {
   return false;
 }();
 
+// Ctrl-C goes to every program on the console, this test program among
+// them: it takes it as handled for as long as it runs, since the event may
+// reach it after the program it interrupts has ended. A handler, unlike the
+// flag that ignores Ctrl-C, is not handed on to the programs it starts.
+BOOL WINAPI LetCtrlCPass(DWORD /*event*/) {
+  return TRUE;
+}
+
 struct Interrupted {
   bool ended = false;
   DWORD status = 0;
@@ -105,32 +116,33 @@ Interrupted Interrupt(const std::wstring& role, DWORD foundMode) {
     ::CloseHandle(ready);
     return result;
   }
-  EXPECT_EQ(::WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(::WaitForSingleObject(ready, kGuardMilliseconds), WAIT_OBJECT_0);
   // Drawing once it is ready; in the pause once the pause has changed the
   // console's input mode (which it does as it opens itself to the
   // interruption).
   if (role == L"pause") {
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    const ULONGLONG deadline = ::GetTickCount64() + kGuardMilliseconds;
     DWORD mode = foundMode;
     while (mode == foundMode && ::GetTickCount64() < deadline) {
       ::Sleep(10);
       ::GetConsoleMode(input, &mode);
     }
-    EXPECT_NE(mode, foundMode) << "the pause did not begin within 10 s";
+    EXPECT_NE(mode, foundMode) << "the pause did not begin within the guard";
   }
-  // Ctrl-C goes to every program on the console: this one lets it pass.
-  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  // Ctrl-C goes to every program on the console: this one takes it as
+  // handled, also when it comes late, after the case.
+  static const bool passing = ::SetConsoleCtrlHandler(LetCtrlCPass, TRUE) != FALSE;
+  EXPECT_TRUE(passing);
   EXPECT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
-  result.ended = ::WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
+  result.ended = ::WaitForSingleObject(process.hProcess, kGuardMilliseconds) == WAIT_OBJECT_0;
   if (!result.ended) {
     ::TerminateProcess(process.hProcess, 1);
-    ::WaitForSingleObject(process.hProcess, 10000);
+    ::WaitForSingleObject(process.hProcess, kGuardMilliseconds);
   }
   ::GetExitCodeProcess(process.hProcess, &result.status);
   result.wentOn = ::WaitForSingleObject(explained, 0) == WAIT_OBJECT_0;
   ::CloseHandle(explained);
-  ::SetConsoleCtrlHandler(nullptr, FALSE);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   ::CloseHandle(ready);

@@ -27,7 +27,7 @@ crlf=$'\r'
 # One Wine server for the prefix while the cases run, so that a run never
 # meets the server of the run before it on its way out; ended with them.
 wineserver -p
-trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+at_exit wineserver -k
 
 # The listings of the example data, as the Linux program writes them.
 plain_run

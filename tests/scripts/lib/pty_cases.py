@@ -8,6 +8,7 @@ and sockets as standard output, and the terminal's own colours.
 Prints one line per check and closes with "N passed, N failed".
 """
 
+import errno
 import os
 import shutil
 import signal
@@ -18,7 +19,7 @@ import termios
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, Tally, mode_differences, render  # noqa: E402
+from ptyjob import GUARD, PtyJob, Tally, mode_differences, render  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 FIXTURES = os.path.abspath(sys.argv[2])
@@ -26,11 +27,20 @@ ONLY = set(sys.argv[3:])
 
 PROMPT = "Hit any key to return to system"
 NOT_FOUND = "File not found in module DIALSORT"
-# Long enough for a run that is meant to end; a hung run is killed then.
-RUN_LIMIT = 10
+# A guard for a run that is meant to end: far longer than any run takes on a
+# loaded machine; a run still going then has hung, and the check says so.
+RUN_LIMIT = GUARD
 
-tally = Tally()
+tally = Tally("pty_cases")
 check = tally.check
+
+
+def settled(job, call="openat", fd=None):
+    """Waits until the program sleeps in `call` (a FIFO's open, the pause's
+    poll, a write to a full terminal) or has ended, then reads everything
+    it has written so far."""
+    job.wait(lambda: job.ended or job.blocked_in(call, fd), what="the program to wait in " + call)
+    job.drain()
 
 
 def workdir(data=None, fifo=False):
@@ -47,13 +57,33 @@ def workdir(data=None, fifo=False):
     return path
 
 
-def feed_fifo(path, name="worked-run.dat", data=None):
+def feed_fifo(path, name="worked-run.dat", data=None, job=None):
+    """Writes the data into the FIFO AC.DAT once its reader is there; a run
+    that never opens it (it has ended) fails the open within the guard."""
     if data is None:
         with open(os.path.join(FIXTURES, name), "rb") as source:
             data = source.read()
-    fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY)
-    os.write(fd, data)
+    deadline = time.monotonic() + RUN_LIMIT
+    while True:
+        try:
+            fd = os.open(os.path.join(path, "AC.DAT"), os.O_WRONLY | os.O_NONBLOCK)
+            break
+        except OSError as error:
+            if error.errno != errno.ENXIO or time.monotonic() >= deadline or (
+                    job is not None and job.ended):
+                print("  (AC.DAT has no reader: %s)" % error)
+                return False
+            if job is None:
+                time.sleep(0.005)
+            else:
+                job.pump(0.005)
+    os.set_blocking(fd, True)
+    try:
+        os.write(fd, data)
+    except BrokenPipeError:
+        pass
     os.close(fd)
+    return True
 
 
 def scrolling_data(records=90, last=None):
@@ -99,6 +129,8 @@ def status_text(job):
 def put_back(job, what, upto=None):
     """The terminal as found: cursor shown, whole screen scrolling, default
     colours, the mode as before the run."""
+    if upto is None:
+        job.drain()
     state = job.screen.state(upto)
     check(state["cursor_visible"], what + ": the cursor is shown")
     check(not state["region_set"], what + ": the whole screen scrolls")
@@ -161,11 +193,42 @@ def pause_waits_for_a_real_key():
     job = PtyJob([DIALSORT], path, answer_requests=0.3)
     job.start()
     check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt is shown")
-    job.pump(0.8)
-    check(not job.ended, what + ": still waiting for a key after 0.8 s (%s)" % status_text(job))
+    # Any request of the run has been read; its answer comes late, and once
+    # the run has read it, it must be waiting for a key still.
+    job.drain()
+    job.wait(lambda: job.ended or (job.answers_taken() and job.blocked_in("poll")),
+             what="the pause to wait for a key")
+    check(not job.ended, what + ": still waiting for a key after the answer (%s)"
+          % status_text(job))
     job.type(b"x")
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
           what + ": one key ends it with status 53 (%s)" % status_text(job))
+    put_back(job, what)
+    job.close()
+    shutil.rmtree(path)
+
+
+@case
+def pause_screen():
+    # A missing data file on an interactive console: the report, the pause,
+    # and a key typed ends the run (not echoed) with the error's number as
+    # its status; echo is on again afterwards.
+    what = "the pause's screen"
+    path = workdir()
+    job = PtyJob([DIALSORT], path)
+    job.start()
+    settled(job, "poll")
+    shown = render(job.screen.data, job.columns, job.rows)
+    if shown is not None:
+        check(shown[0][1] == "File not found in module DIALSORT at address 1F4C:00D9",
+              what + ": row 2 is %r" % shown[0][1])
+        check(shown[0][3] == PROMPT, what + ": row 4 is %r" % shown[0][3])
+    job.type(b"x")
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
+          what + ": a key ends it with status 53 (%s)" % status_text(job))
+    job.drain()
+    check(PROMPT + "x" not in job.screen.text(), what + ": the key is not echoed")
+    check(job.mode()[3] & termios.ECHO, what + ": echo is on afterwards")
     put_back(job, what)
     job.close()
     shutil.rmtree(path)
@@ -210,6 +273,25 @@ def listing_on_the_terminal_in_the_background():
     shutil.rmtree(path)
 
 
+@case
+def whole_run_in_the_background():
+    # A whole run in the background of the terminal, standard output
+    # redirected: it is not stopped for touching the terminal, draws
+    # nothing and writes both listings.
+    what = "a whole run in the background, standard output redirected"
+    path = workdir("worked-run.dat")
+    job = PtyJob([DIALSORT], path, foreground=False, stdout=os.path.join(path, "stdout.bin"))
+    job.start()
+    check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+          what + ": ends with status 0, not stopped (%s)" % status_text(job))
+    job.drain()
+    check(len(job.screen.data) == 0, what + ": nothing is drawn (%d bytes)" % len(job.screen.data))
+    with open(os.path.join(path, "ACDATA.N"), "rb") as listing:
+        check(listing.read().count(b"\r\n") == 3, what + ": ACDATA.N is complete")
+    job.close()
+    shutil.rmtree(path)
+
+
 def scene(kind, stop=None, records=None):
     """One run on an 80 x 25 terminal, stopped (`stop`: "Ctrl-Z", a stop
     signal, or "bg" for Ctrl-Z, bg, then fg as a shell does it for a running
@@ -229,39 +311,40 @@ def scene(kind, stop=None, records=None):
         os.mkfifo(os.path.join(path, "ACDATA.N"))
     job = PtyJob([DIALSORT], path)
     job.start()
-    moment = {"loading": lambda: job.screen.state()["clears"] > 0,
-              "between": lambda: job.seen("Sorting by Area code"),
-              "pause": lambda: job.seen(PROMPT) and is_raw(job.mode())}[kind]
-    job.wait(moment, RUN_LIMIT)
-    job.pump(0.1)
+    # The moment: the run waits in the open of its FIFO, or for the key.
+    call = "poll" if kind == "pause" else "openat"
+    settled(job, call)
     if stop is not None:
         if stop in ("Ctrl-Z", "bg"):
             job.type(b"\x1a") if kind != "pause" else job.kill(signal.SIGTSTP)
         else:
             job.kill(stop)
-        job.wait(lambda: job.stopped is not None, RUN_LIMIT)
-        job.pump(0.05)
+        job.wait(lambda: job.stopped is not None, RUN_LIMIT, what="the stop")
+        job.drain()
         job.shell_writes(SHELL_LINES)
         if stop == "bg":
             job.bg()
+            # Continued in the background, the run waits in its open again.
+            settled(job, call)
             job.shell_writes(b"[1]+ dialsort &\r\n$ fg\r\ndialsort\r\n")
-            job.pump(0.1)
+            job.drain()
             job.fg_running()
         else:
             job.fg()
-        job.pump(0.1)
+            # Continued, the run has drawn again and waits where it did.
+            settled(job, call)
     if kind == "loading":
-        feed_fifo(path, data=scrolling_data())
+        feed_fifo(path, data=scrolling_data(), job=job)
     elif kind == "between":
         with open(os.devnull, "wb") as sink:
             reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
                                                     stdout=sink)
     else:
-        job.wait(lambda: is_raw(job.mode()), 2)
-        job.pump(0.1)
+        job.wait(lambda: job.ended or (is_raw(job.mode()) and job.blocked_in("poll")),
+                 what="the pause")
         job.type(b"x")
-    job.wait(lambda: job.ended, RUN_LIMIT)
-    job.pump(0.1)
+    job.wait(lambda: job.ended, RUN_LIMIT, what="the run's end")
+    job.drain()
     if kind == "between":
         reader.wait(RUN_LIMIT)
     return job, path
@@ -282,7 +365,7 @@ def stop_and_continue_during_the_run():
     # terminal shows what a run without the stop shows.
     reference = reference_screen("loading")
     if reference is None:
-        print("skipped: the final screens (pyte is not installed for this python3)")
+        tally.skip("the final screens: pyte is not installed for this python3 (python3-pyte)")
     ways = [("Ctrl-Z", "Ctrl-Z"), ("SIGTSTP", signal.SIGTSTP), ("SIGTTIN", signal.SIGTTIN),
             ("SIGTTOU", signal.SIGTTOU)]
     for name, way in ways:
@@ -290,25 +373,27 @@ def stop_and_continue_during_the_run():
         path = workdir(fifo=True)
         job = PtyJob([DIALSORT], path)
         job.start()
-        if not check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
-                     what + ": the run has begun drawing"):
+        settled(job, "openat")
+        if not check(job.screen.state()["clears"] > 0 and not job.ended,
+                     what + ": the run has begun drawing and waits for its data"):
             job.close()
             continue
-        job.pump(0.1)
         if way == "Ctrl-Z":
             job.type(b"\x1a")
         else:
             job.kill(way)
-        stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT)
+        stopped = job.wait(lambda: job.stopped is not None, RUN_LIMIT, what="the stop")
         check(stopped, what + ": the run stops (%s)" % status_text(job))
         if stopped:
+            job.drain()
             put_back(job, what + ", stopped")
         job.shell_writes(SHELL_LINES)
         job.fg()
-        feed_fifo(path, data=scrolling_data())
+        settled(job, "openat")
+        feed_fifo(path, data=scrolling_data(), job=job)
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": the run completes after fg (%s)" % status_text(job))
-        job.pump(0.1)
+        job.drain()
         put_back(job, what + ", at the end")
         same_screen(what + ", fg", job, reference)
         job.close()
@@ -349,18 +434,19 @@ def resized_during_the_run():
         os.mkfifo(os.path.join(path, "ACDATA.N"))
         job = PtyJob([DIALSORT], path)
         job.start()
-        job.wait(lambda: job.seen("Sorting by Area code"), RUN_LIMIT)
-        job.pump(0.1)
+        # The run waits for the reader of ACDATA.N; the terminal's new size
+        # holds for what comes after it.
+        settled(job, "openat")
         job.resizes = [(len(job.screen.data), columns, rows)]
         job.resize(columns, rows)
-        job.pump(0.1)
+        settled(job, "openat")
         with open(os.devnull, "wb") as sink:
             reader = __import__("subprocess").Popen(["cat", os.path.join(path, "ACDATA.N")],
                                                     stdout=sink)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
                   what + ": the run completes (%s)" % status_text(job))
             reader.wait(RUN_LIMIT)
-        job.pump(0.1)
+        job.drain()
         put_back(job, what)
         same_screen(what, job, reference, crop=(min(columns, 80), min(rows, 25)))
         job.close()
@@ -378,23 +464,25 @@ def stopped_then_continued_in_the_background():
         path = workdir(fifo=True)
         job = PtyJob([DIALSORT], path)
         job.start()
-        if check(job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT),
-                 what + ": the run has begun drawing"):
-            job.pump(0.1)
+        settled(job, "openat")
+        if check(job.screen.state()["clears"] > 0 and not job.ended,
+                 what + ": the run has begun drawing and waits for its data"):
             job.type(b"\x1a")
-            check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
+            check(job.wait(lambda: job.stopped is not None, RUN_LIMIT, what="the stop"),
+                  what + ": the run stops")
             job.bg()
-            job.pump(0.2)
+            # Continued in the background, the run waits for its data again.
+            settled(job, "openat")
             drawn = len(job.screen.data)
             if ending == "SIGTERM":
                 job.kill(signal.SIGTERM)
                 expected = ("signaled", signal.SIGTERM)
             else:
-                feed_fifo(path)
+                feed_fifo(path, job=job)
                 expected = ("exited", 0)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == expected,
                   what + ": ends as it should in the background (%s)" % status_text(job))
-            job.pump(0.1)
+            job.drain()
             check(len(job.screen.data) == drawn,
                   what + ": nothing is written to the shell's terminal after bg (%d bytes)"
                   % (len(job.screen.data) - drawn))
@@ -409,7 +497,7 @@ def stopped_then_continued_in_the_background():
     job = PtyJob([DIALSORT], path)
     job.start()
     job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
-    job.wait(lambda: is_raw(job.mode()), 2)
+    settled(job, "poll")
     job.kill(signal.SIGTSTP)
     if check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops"):
         # The shell now sets a mode of its own (no echo, as a line editor may).
@@ -438,15 +526,14 @@ def stop_and_continue_during_the_pause():
     job = PtyJob([DIALSORT], path)
     job.start()
     job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
-    job.wait(lambda: is_raw(job.mode()), 2)
+    settled(job, "poll")
     check(is_raw(job.mode()), what + ": the pause reads without echo")
     job.kill(signal.SIGTSTP)
     check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
     put_back(job, what + ", stopped")
     job.fg()
-    job.wait(lambda: is_raw(job.mode()), 2)
+    settled(job, "poll")
     check(is_raw(job.mode()), what + ", after fg: the pause's mode is set again")
-    job.pump(0.3)
     check(not job.ended, what + ", after fg: still waiting for a key")
     job.type(b"x")
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
@@ -454,6 +541,55 @@ def stop_and_continue_during_the_pause():
     put_back(job, what + ", at the end")
     job.close()
     shutil.rmtree(path)
+
+
+@case
+def ignored_signals_stay_ignored():
+    # A run started with signals ignored keeps them so: nohup ignores SIGHUP,
+    # a shell without job control starts a background job with SIGINT and
+    # SIGQUIT ignored. Such a signal, sent while the run waits for its data,
+    # changes nothing, and the run completes.
+    table = [("nohup dialsort", (signal.SIGHUP,), signal.SIGHUP),
+             ("dialsort & of a non-interactive shell", (signal.SIGINT, signal.SIGQUIT),
+              signal.SIGINT),
+             ("dialsort & of a non-interactive shell", (signal.SIGINT, signal.SIGQUIT),
+              signal.SIGQUIT)]
+    for how, ignored, sent in table:
+        what = "%s, %s during the run" % (how, signal.Signals(sent).name)
+        path = workdir(fifo=True)
+        job = PtyJob([DIALSORT], path, ignored=ignored)
+        job.start()
+        settled(job, "openat")
+        job.kill(sent)
+        feed_fifo(path, job=job)
+        check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
+              what + ": the signal is ignored and the run completes (%s)" % status_text(job))
+        job.close()
+        shutil.rmtree(path)
+
+
+@case
+def explanation_after_the_terminal_is_put_back():
+    # The line that explains a report comes on standard error once the
+    # terminal is put back: the cursor shown again, then the line, and
+    # nothing drawn after it. With the pause (a key ends it) and without
+    # (standard input not the terminal).
+    line = b"dialsort: AC.DAT: no such file in this directory (error 53)\r\n"
+    for what, stdin in [("a report and the pause", "tty"), ("a report without a pause", "null")]:
+        path = workdir()
+        job = PtyJob([DIALSORT], path, stdin=stdin)
+        job.start()
+        job.wait(lambda: job.ended or job.blocked_in("poll"), what="the pause or the end")
+        if not job.ended:
+            job.type(b"x")
+        job.wait(lambda: job.ended, RUN_LIMIT, what="the run's end")
+        job.drain()
+        shown = bytes(job.screen.data)
+        check(job.status == ("exited", 53), what + ": status 53 (%s)" % status_text(job))
+        check(shown.endswith(b"\x1b[?25h" + line),
+              what + ": the explanation follows the terminal's restore: %r" % shown[-120:])
+        job.close()
+        shutil.rmtree(path)
 
 
 # --- 4. every signal that ends the process ------------------------------------
@@ -490,12 +626,7 @@ def every_ending_signal():
             path = workdir(fifo=(moment == "run"))
             job = PtyJob([DIALSORT], path, env=without_sanitizer_handlers())
             job.start()
-            if moment == "run":
-                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
-            else:
-                job.wait(lambda: job.seen(PROMPT), RUN_LIMIT)
-                job.wait(lambda: is_raw(job.mode()), 2)
-            job.pump(0.05)
+            settled(job, "openat" if moment == "run" else "poll")
             job.kill(number)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", number),
                   what + ": the process ends by the signal (%s)" % status_text(job))
@@ -519,12 +650,14 @@ def terminal_channel_mode_is_put_back():
                      what + ": the channel switches output processing off"):
             job.close()
             continue
+        # The run reads its data from the terminal.
+        settled(job, "read")
         job.kill(number)
         if number == signal.SIGTSTP:
             check(job.wait(lambda: job.stopped is not None, RUN_LIMIT), what + ": the run stops")
             put_back(job, what + ", stopped")
             job.fg()
-            job.wait(without_processing, 2)
+            settled(job, "read")
             check(without_processing(), what + ", after fg: output processing is off again")
             job.kill(signal.SIGINT)
             check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGINT),
@@ -549,7 +682,7 @@ def standard_input_another_terminal():
     job.start()
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
           what + ": ends with status 53 without waiting (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     check(job.seen(NOT_FOUND) and not job.seen(PROMPT), what + ": the report, and no pause")
     check(not mode_differences(found, termios.tcgetattr(other_slave)),
           what + ": the other terminal's mode is untouched")
@@ -570,7 +703,7 @@ def terminals_that_cannot_address_the_cursor():
         job.start()
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
               what + ": status 0 (%s)" % status_text(job))
-        job.pump(0.1)
+        job.drain()
         shown = bytes(job.screen.data)
         check(b"\x1b" not in shown, what + ": no escape sequence reaches the terminal")
         # What redirected standard output gets; the terminal's output
@@ -590,7 +723,7 @@ def terminals_that_cannot_address_the_cursor():
     job.type(b"x")
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 53),
           what + ": one key ends it with status 53 (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     check(b"\x1b" not in bytes(job.screen.data), what + ": no escape sequence")
     check(not mode_differences(job.found_mode, job.mode()), what + ": the mode is as found")
     job.close()
@@ -598,20 +731,26 @@ def terminals_that_cannot_address_the_cursor():
 
 
 # A library preloaded into the run that holds back the first write to
-# standard output after the report (the pause's prompt) for half a second.
+# standard output after the report (the pause's prompt) until the test
+# writes a byte into the FIFO that HOLD_FIFO names.
 HOLD_PROMPT = r"""
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
-#include <time.h>
 #include <unistd.h>
 static int reported;
 ssize_t write(int fd, const void *bytes, size_t count) {
   static ssize_t (*real)(int, const void *, size_t);
   if (!real) real = (ssize_t (*)(int, const void *, size_t))dlsym(RTLD_NEXT, "write");
   if (fd == 1 && reported == 1) {
-    struct timespec half = {0, 500000000};
-    nanosleep(&half, 0);
+    int hold = open(getenv("HOLD_FIFO"), O_RDONLY);
+    char go;
+    if (hold >= 0) {
+      read(hold, &go, 1);
+      close(hold);
+    }
     reported = 2;
   }
   if (fd == 1 && !reported && memmem(bytes, count, " in module DIALSORT", 19)) reported = 1;
@@ -625,7 +764,7 @@ def preload_library(path, source, what):
     line saying why, when there is no C compiler."""
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if compiler is None:
-        print("skipped: %s (no C compiler to build the library it needs)" % what)
+        tally.skip("%s: no C compiler to build the library it needs" % what)
         return None
     with open(os.path.join(path, "preload.c"), "w") as out:
         out.write(source)
@@ -678,7 +817,7 @@ def real_faults():
         job.start()
         check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("signaled", signal.SIGSEGV),
               what + ": the process ends by SIGSEGV (%s)" % status_text(job))
-        job.pump(0.1)
+        job.drain()
         put_back(job, what)
         job.close()
         shutil.rmtree(path)
@@ -692,14 +831,31 @@ def keys_between_the_report_and_the_prompt():
     if library is None:
         shutil.rmtree(path)
         return
-    env = dict(os.environ, LD_PRELOAD=library)
+    hold = os.path.join(path, "hold")
+    os.mkfifo(hold)
+    env = dict(os.environ, LD_PRELOAD=library, HOLD_FIFO=hold)
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     job = PtyJob([DIALSORT], path, env=env)
     job.start()
     job.wait(lambda: job.seen(NOT_FOUND), RUN_LIMIT)
     job.type(b"abc")
+    # The keys are typed; now the prompt may come (the library waits for a
+    # reader's byte, and its open of the FIFO tells when it waits).
+    release = []
+
+    def released():
+        try:
+            fd = os.open(hold, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            return job.ended
+        os.write(fd, b"g")
+        os.close(fd)
+        release.append(True)
+        return True
+
+    job.wait(released, what="the prompt's write to wait for the test")
     check(job.wait(lambda: job.seen(PROMPT), RUN_LIMIT), what + ": the prompt comes")
-    job.pump(0.3)
+    settled(job, "poll")
     check(not job.ended, what + ": the keys are not taken as the key (%s)" % status_text(job))
     check(not job.seen("abc"), what + ": the keys are not shown")
     job.type(b"x")
@@ -725,22 +881,25 @@ def stalled_terminal_can_be_ended():
                 # print area set), while the run waits for its data: then
                 # the terminal takes no more output.
                 job.start()
-                job.wait(lambda: job.screen.state()["clears"] > 0, RUN_LIMIT)
+                settled(job, "openat")
                 job.type(b"\x13")
-                job.pump(0.1)
-                feed_fifo(path, "thousand-records.dat")
+                # Stopped, the terminal refuses the mark of a drain.
+                job.wait(lambda: not job.drain(), what="the terminal to stop its output")
+                feed_fifo(path, "thousand-records.dat", job=job)
             else:
                 shutil.copy(os.path.join(FIXTURES, "thousand-records.dat"),
                             os.path.join(path, "AC.DAT"))
                 job.reading = False
                 job.start()
-            job.pump(0.5)
+            job.wait(lambda: job.ended or job.blocked_in("write") or job.blocked_in("poll"),
+                     what="the run to wait for the terminal")
             check(not job.ended, what + ": the run is held by the terminal (%s)" % status_text(job))
             job.kill(number)
             sent = time.monotonic()
-            ended = job.wait(lambda: job.ended, 3)
+            # The terminal stays stalled until the run has ended.
+            ended = job.wait(lambda: job.ended, RUN_LIMIT, what="the end by the signal")
             check(ended and job.status == ("signaled", number),
-                  what + ": ends at once by the signal (%s after %.1f s)"
+                  what + ": ends by the signal while the terminal is stalled (%s after %.1f s)"
                   % (status_text(job), time.monotonic() - sent))
             check(not mode_differences(job.found_mode, job.mode()),
                   what + ": the terminal mode is as found")
@@ -748,7 +907,7 @@ def stalled_terminal_can_be_ended():
             job.reading = True
             if how == "flow control":
                 # The handler resumed the output for its restore bytes.
-                job.pump(0.1)
+                job.drain()
                 put_back(job, what + ", after Ctrl-Q")
             job.close()
             shutil.rmtree(path)
@@ -779,15 +938,20 @@ def nonblocking_pipe_with_a_slow_reader():
     job.start()
     os.close(writer)
     received = bytearray()
-    deadline = time.monotonic() + 30
+    # A slow reader: a little at a time, with a pause before each read; the
+    # deadline is a guard only.
+    deadline = time.monotonic() + RUN_LIMIT
+    at_end = False
     while time.monotonic() < deadline:
         time.sleep(0.002)
         chunk = os.read(reader, 4096)
         if not chunk:
+            at_end = True
             break
         received += chunk
         job.pump(0)
     os.close(reader)
+    check(at_end, what + ": the pipe's end comes (within the guard of %g s)" % RUN_LIMIT)
     job.wait(lambda: job.ended, RUN_LIMIT)
     check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
     check(bytes(received) == expected,
@@ -804,11 +968,14 @@ def nonblocking_terminal():
     job = PtyJob([DIALSORT], path, nonblocking=True)
     job.reading = False
     job.start()
-    job.pump(0.5)
+    # The terminal is full: the run's non-blocking write is refused, and it
+    # waits for room.
+    job.wait(lambda: job.ended or job.blocked_in("poll") or job.blocked_in("write"),
+             what="the run to wait for room on the terminal")
     job.reading = True
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
           what + ": the run ends with status 0 (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     put_back(job, what)
     check(job.seen("Sorting by Area code"), what + ": the last listing is shown")
 
@@ -817,7 +984,7 @@ def nonblocking_terminal():
     job2 = PtyJob([DIALSORT], path2, nonblocking=True)
     job2.start()
     check(job2.wait(lambda: job2.seen(PROMPT), RUN_LIMIT), what + ": the prompt is shown")
-    job2.pump(0.5)
+    settled(job2, "poll")
     check(not job2.ended, what + ": still waiting for a key (%s)" % status_text(job2))
     job2.type(b"x")
     check(job2.wait(lambda: job2.ended, RUN_LIMIT) and job2.status == ("exited", 53),
@@ -838,7 +1005,7 @@ def terminal_without_a_session():
     job.start()
     check(job.wait(lambda: job.ended, RUN_LIMIT) and job.status == ("exited", 0),
           what + ": status 0 (%s)" % status_text(job))
-    job.pump(0.1)
+    job.drain()
     check(job.screen.state()["clears"] > 0 and job.seen("Sorting by Area code"),
           what + ": the screen is drawn")
     put_back(job, what)
@@ -869,7 +1036,7 @@ def pipes_and_sockets_leave_the_terminal_alone():
             received += chunk
         os.close(reader)
         job.wait(lambda: job.ended, RUN_LIMIT)
-        job.pump(0.1)
+        job.drain()
         check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
         check(b"Sorting by Area code" in received, what + ": the lines go to the " + kind)
         check(len(job.screen.data) == 0,
@@ -882,7 +1049,7 @@ def pipes_and_sockets_leave_the_terminal_alone():
     job = PtyJob([DIALSORT], path, stdout=os.path.join(path, "out"))
     job.start()
     job.wait(lambda: job.ended, RUN_LIMIT)
-    job.pump(0.1)
+    job.drain()
     check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
     check(job.screen.state()["clears"] > 0, what + ": the terminal is cleared")
     put_back(job, what)
@@ -899,7 +1066,7 @@ def default_colours():
     job = PtyJob([DIALSORT], path)
     job.start()
     job.wait(lambda: job.ended, RUN_LIMIT)
-    job.pump(0.1)
+    job.drain()
     check(job.status == ("exited", 0), what + ": status 0 (%s)" % status_text(job))
     check(not job.screen.state()["other_colours"],
           what + ": no colour but the terminal's default is selected")

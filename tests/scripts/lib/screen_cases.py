@@ -39,7 +39,7 @@ PROMPT = "Hit any key to return to system"
 # Seconds; only a guard against a hang.
 GUARD = 20
 
-tally = Tally()
+tally = Tally("screen_cases")
 check = tally.check
 
 CASES = []
@@ -647,7 +647,7 @@ def every_name_byte_in_the_locales_character_set():
         what = "every name byte under LC_ALL=" + name
         env = locale_environment(name, charmap, locales)
         if env is None:
-            print("skipped: %s (localedef cannot make the locale)" % what)
+            tally.skip("%s (localedef cannot make the locale)" % what)
             continue
         path = workdir(GLYPH_DATA)
         job = start([DIALSORT], path, env=env)

@@ -1,15 +1,10 @@
-# Shared by the terminal tests: a fresh tmux server (80 x 25 by default) for each
-# scenario, on a private socket, and the means to read the pane back.
-# Source it with the test's name as $1; it sets $work (a temporary directory,
-# removed at the end), fail() and $failures, start_pane, wait_for,
-# pane_value, capture and row.
+# Sourced after cases.bash by the test of the screen as tmux draws it: a
+# fresh tmux server (80 x 25 by default) for each scenario, on a private
+# socket, and the means to read the pane back. Source it with the test's name
+# as $1; it gives start_pane, wait_pane, pane_value, capture and row.
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "skipped: tmux is not installed"
-  exit 77
-fi
-work=$(mktemp -d)
-socket_base="dialsort-$1-$$-$RANDOM"
+command -v tmux >/dev/null 2>&1 || skip_test "tmux is not installed"
+socket_base="dialsort-$1-$$"
 scenario=0
 socket="$socket_base-0"
 unset TMUX
@@ -18,13 +13,13 @@ export TMUX_TMPDIR="$work"
 # glyphs in the locale's character set.
 export LC_ALL=C.UTF-8
 
-cleanup() {
-  for n in $(seq 0 "$scenario"); do
+kill_servers() {
+  local n
+  for ((n = 0; n <= scenario; n++)); do
     tmux -L "$socket_base-$n" kill-server >/dev/null 2>&1
   done
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit kill_servers
 
 cat >"$work/tmux.conf" <<'CONF'
 set -g status off
@@ -33,35 +28,26 @@ set -g history-limit 0
 set -g allow-rename on
 CONF
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# Runs a shell script in a fresh pane on a server of its own, 80 x 25 unless
-# a width and a height follow the script; when the script is done it writes
-# $work/done, and the pane stays open for inspection.
+# start_pane SCRIPT [WIDTH HEIGHT]: runs a shell script in a fresh pane on a
+# server of its own, 80 x 25 unless a width and a height follow; when the
+# script is done it says so on the server's channel "done", and the pane
+# stays as it is for inspection (its shell holds it until the server goes).
 start_pane() {
-  rm -f "$work/done"
   scenario=$((scenario + 1))
   socket="$socket_base-$scenario"
-  printf '%s\necho done >"%s/done"\nexec sleep 60\n' "$1" "$work" >"$work/pane.sh"
+  printf '%s\nTMUX= tmux -L %q wait-for -S done\nexec sleep %s\n' "$1" "$socket" \
+    "$guard_seconds" >"$work/pane.sh"
   if ! tmux -L "$socket" -f "$work/tmux.conf" new-session -d -x "${2:-80}" -y "${3:-25}" \
     "sh $work/pane.sh"; then
-    echo "skipped: tmux cannot start a session here"
-    exit 77
+    skip_test "tmux cannot start a session here"
   fi
 }
 
-# Waits up to ten seconds for a file to have contents.
-wait_for() {
-  for _ in $(seq 1 200); do
-    [ -s "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "timed out waiting for $1"
-  return 1
+# wait_pane: waits until the pane's script is done (its signal on the
+# channel), for at most the guard.
+wait_pane() {
+  timeout "$guard_seconds" tmux -L "$socket" wait-for done ||
+    { fail "the pane's script was not done after $guard_seconds s"; return 1; }
 }
 
 pane_value() { tmux -L "$socket" display -p "$1"; }

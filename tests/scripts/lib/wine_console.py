@@ -16,13 +16,12 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
 import pyte
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ptyjob import PtyJob, Tally, emulator_screen, mode_differences  # noqa: E402
+from ptyjob import GUARD, SYSCALLS, PtyJob, Tally, emulator_screen, mode_differences  # noqa: E402
 
 DIALSORT = os.path.abspath(sys.argv[1])
 DIALSORT_EXE = os.path.abspath(sys.argv[2])
@@ -35,14 +34,19 @@ UNIT_TESTS = os.environ.get("DIALSORT_WINDOWS_UNIT_TESTS", "")
 CONSOLE_CELLS = os.path.join(os.path.dirname(UNIT_TESTS), "console_cells.exe") if UNIT_TESTS else ""
 
 PROMPT = "Hit any key to return to system"
-# A run under Wine starts in about a second, or a few more while the prefix
-# is first made; a run that has not ended by then has hung.
-RUN_LIMIT = 60
+# A guard for a run under Wine, which starts in about a second, or a few
+# more while the prefix is first made, and takes longer on a loaded machine:
+# a run that has not ended after this has hung, and the check says so.
+RUN_LIMIT = max(GUARD, 600)
+# The pause of the Windows program takes the keys that come in its first
+# 200 ms as typed ahead (its own rule, which no state of the process shows):
+# the key that answers it is typed this long after the prompt is shown.
+AFTER_THE_PROMPT = 0.3
 # The exit status of a console program ended by Ctrl-C, 0xC000013A, as Wine
 # hands it to the shell: its low byte.
 ENDED_BY_CTRL_C = 0x3A
 
-tally = Tally()
+tally = Tally("wine_console")
 check = tally.check
 
 
@@ -94,28 +98,41 @@ class Run:
         return text in "\n".join(self.screen().display)
 
     def wait_for(self, text, limit=RUN_LIMIT):
-        return self.job.wait(lambda: self.job.ended or self.shows(text), limit)
+        return self.job.wait(lambda: self.job.ended or self.shows(text), limit,
+                             what="%r on the screen" % text)
 
     def finish(self):
         """Waits for the end; the answer to the pause is one key."""
-        self.job.wait(lambda: self.job.ended or self.shows(PROMPT), RUN_LIMIT)
+        self.job.wait(lambda: self.job.ended or self.shows(PROMPT), RUN_LIMIT,
+                      what="the end or the prompt")
         if not self.job.ended:
-            self.job.pump(0.3)
+            self.job.pump(AFTER_THE_PROMPT)
             self.job.type(b"k")
-        self.job.wait(lambda: self.job.ended, RUN_LIMIT)
+        self.job.wait(lambda: self.job.ended, RUN_LIMIT, what="the run's end")
         self.settle()
         return self
 
-    def settle(self, quiet=0.3, limit=5):
-        """Reads until the terminal has been quiet for a while: Wine's
-        console draws its last changes as the program ends, from a process
-        of its own."""
-        deadline = time.monotonic() + limit
-        while time.monotonic() < deadline:
-            seen = len(self.job.screen.data)
-            self.job.pump(quiet)
-            if len(self.job.screen.data) == seen:
-                return
+    def settle(self):
+        """Waits until no process of Wine holds the terminal any more (its
+        console may draw its last changes as the program ends), then reads
+        everything written on it."""
+        self.job.wait(lambda: not self.job.holders(), RUN_LIMIT,
+                      what="Wine's processes to let the terminal go")
+        self.job.drain()
+
+    def writer_waits(self):
+        """Whether a process that holds the terminal sleeps in a write."""
+        for pid in self.job.holders():
+            try:
+                with open("/proc/%d/syscall" % pid) as source:
+                    fields = source.read().split()
+                with open("/proc/%d/stat" % pid) as source:
+                    state = source.read().rsplit(")", 1)[1].split()[0]
+            except OSError:
+                continue
+            if state == "S" and fields and fields[0] == str(SYSCALLS["x86_64"]["write"]):
+                return True
+        return False
 
     def final(self):
         screen = self.screen()
@@ -194,6 +211,10 @@ def pause_waits_for_one_key():
         run = Run(True, None)
         run.job.type(ahead)
         if check(run.wait_for(PROMPT) and not run.job.ended, what + ": the prompt is shown"):
+            # The keys typed ahead have been read from the terminal; the
+            # pause's window for them passes.
+            run.job.wait(lambda: run.job.ended or run.job.input_pending() == 0,
+                         what="the console to read the keys typed ahead")
             run.job.pump(1.5)
             check(not run.job.ended, what + ": the keys typed before the prompt do not count")
             # Ctrl-C at the pause is an interruption, as anywhere else in
@@ -203,7 +224,7 @@ def pause_waits_for_one_key():
             # interruption; without them it would be the console's.)
             expected = ("exited", ENDED_BY_CTRL_C if key == b"\x03" else 53)
             run.job.type(key)
-            run.job.wait(lambda: run.job.ended, 10)
+            run.job.wait(lambda: run.job.ended, RUN_LIMIT, what="the end after the key")
             check(run.job.status == expected,
                   what + ": one key ends the pause and the run (%r, expected %r)"
                   % (run.job.status, expected))
@@ -228,14 +249,16 @@ def ctrl_c_during_the_run():
     # put the console back once the terminal is read again.
     run = Run(True, os.path.join(FIXTURES, "thousand-records.dat"))
     # (The heading leaves the screen after a moment: the bytes tell.)
-    begun = run.job.wait(lambda: run.job.ended or run.job.seen("Sorting"), RUN_LIMIT)
+    begun = run.job.wait(lambda: run.job.ended or run.job.seen("Sorting"), RUN_LIMIT,
+                         what="the run's heading")
     if check(begun and not run.job.ended, "Ctrl-C: the run has begun"):
         run.job.reading = False
-        run.job.pump(1.0)
+        # Not read, the terminal fills, and Wine's console waits to write.
+        run.job.wait(lambda: run.job.ended or run.writer_waits(), RUN_LIMIT,
+                     what="Wine's console to wait for the terminal")
         run.job.type(b"\x03")
-        run.job.pump(0.5)
         run.job.reading = True
-        run.job.wait(lambda: run.job.ended, 20)
+        run.job.wait(lambda: run.job.ended, RUN_LIMIT, what="the end after Ctrl-C")
         check(run.job.status == ("exited", ENDED_BY_CTRL_C),
               "Ctrl-C: the run ends as a console program ends on Ctrl-C (%r)" % (run.job.status,))
         run.settle()
@@ -260,7 +283,7 @@ def console_cells_as_the_model():
     another shows). Nothing here rests on how Wine draws its console on the
     terminal."""
     if not CONSOLE_CELLS or not os.path.exists(CONSOLE_CELLS):
-        print("skipped: the console's cells (console_cells.exe is not built)")
+        tally.skip("the console's cells (console_cells.exe is not built)")
         return
     attribute = "1E"
     table = [
@@ -319,7 +342,7 @@ def names_on_the_console():
     read back from the console's cells: the name as it is, whatever the code
     page, with the system's reason."""
     if not CONSOLE_CELLS or not os.path.exists(CONSOLE_CELLS):
-        print("skipped: names on the console (console_cells.exe is not built)")
+        tally.skip("names on the console (console_cells.exe is not built)")
         return
     for name in ["Nöpe", "Данные-нет", "データなし"]:
         run = Run(True, None, before=[windows_path(CONSOLE_CELLS), "cells.txt", "07"],
@@ -340,7 +363,7 @@ def names_on_the_console():
 @case
 def console_unit_tests():
     if not UNIT_TESTS or not os.path.exists(UNIT_TESTS):
-        print("skipped: the console cases of the Windows unit tests (not built)")
+        check(False, "the console cases of the Windows unit tests: %r is not built" % UNIT_TESTS)
         return
     work = tempfile.mkdtemp(prefix="dialsort-wine-")
     results = os.path.join(work, "results.xml")
@@ -354,8 +377,14 @@ def console_unit_tests():
                   "--gtest_output=xml:results.xml"],
                  cwd=work, env=env)
     job.start()
-    job.wait(lambda: job.ended, RUN_LIMIT)
+    # The end of the process that Wine started from the terminal comes before
+    # the end of the test program's own, which still writes its results:
+    # that has ended once no process of Wine holds the terminal.
+    ended = job.wait(lambda: job.ended and not job.holders(), RUN_LIMIT,
+                     what="the console cases' end")
     job.close()
+    if not ended:
+        check(False, "the console cases of the Windows unit tests end (not after %g s)" % RUN_LIMIT)
     try:
         suite = ElementTree.parse(results).getroot()
         counts = {name: int(suite.get(name, "0")) for name in ("tests", "failures", "errors")}
@@ -363,7 +392,9 @@ def console_unit_tests():
     except (OSError, ElementTree.ParseError):
         counts, skipped = None, 0
     if counts is None:
-        check(False, "the console cases of the Windows unit tests write their results")
+        check(False, "the console cases of the Windows unit tests write their results "
+              "(the program: %r; its last lines: %r)"
+              % (job.status, job.screen.text()[-300:]))
     else:
         for test in suite.iter("testcase"):
             for failure in test.iter("failure"):
