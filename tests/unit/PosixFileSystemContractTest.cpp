@@ -31,6 +31,10 @@ class PosixSubject {
   PosixSubject(const PosixSubject&) = delete;
   PosixSubject& operator=(const PosixSubject&) = delete;
   ~PosixSubject() {
+    if (droppedTheSuperuser_) {
+      // The saved user is still the superuser's, which takes it back.
+      EXPECT_EQ(::setresuid(0, 0, 0), 0);
+    }
     fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(directory_, ignored);
@@ -46,12 +50,27 @@ class PosixSubject {
     return {std::istreambuf_iterator<char>(file), {}};
   }
   static bool Exists(const std::string& name) { return fs::exists(name); }
-  static bool Protect(const std::string& name) {
-    return ::chmod(name.c_str(), 0444) == 0 && ::access(name.c_str(), W_OK) != 0;
+  // A file without the permission to write it, for a user whom that binds:
+  // the superuser, whom it does not, runs the rest of the case as another
+  // user (nobody) and is taken back at the end of the case.
+  bool Protect(const std::string& name) {
+    if (::chmod(name.c_str(), 0444) != 0) {
+      return false;
+    }
+    if (::geteuid() == 0) {
+      if (::chmod(directory_.c_str(), 0755) != 0 || ::setresuid(kNobody, kNobody, 0) != 0) {
+        return false;
+      }
+      droppedTheSuperuser_ = true;
+    }
+    return ::access(name.c_str(), W_OK) != 0;
   }
   static std::string NullDevice() { return "/dev/null"; }
 
  private:
+  static constexpr uid_t kNobody = 65534;
+
+  bool droppedTheSuperuser_ = false;
   fs::path previous_;
   fs::path directory_;
   platform::PosixFileSystem files_;

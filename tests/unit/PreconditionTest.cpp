@@ -15,16 +15,11 @@ namespace dialsort {
 namespace {
 
 // Each precondition that the code asserts, broken once, ends the process
-// with the line that names it, in the builds that check them (Debug and the
-// sanitizer build); the others skip.
-class Preconditions : public ::testing::Test {
- protected:
-  void SetUp() override {
-#ifndef DIALSORT_ASSERTIONS
-    GTEST_SKIP() << "preconditions are checked in Debug and sanitizer builds only";
-#endif
-  }
-};
+// with the line that names it. Only the builds that check preconditions
+// (Debug and the sanitizer build) have these tests: elsewhere there is no
+// check to fire, and nothing to skip.
+#ifdef DIALSORT_ASSERTIONS
+class Preconditions : public ::testing::Test {};
 
 // Values the compiler cannot know, so that each call is made as the program
 // makes it.
@@ -74,6 +69,8 @@ TEST_F(Preconditions, AHandleOfAnotherFileSystem) {
   EXPECT_DEATH(static_cast<void>(other.Read(opened.value, into)), kFailed);
   EXPECT_TRUE(opener.Close(opened.value).Ok());
 }
+
+#endif  // DIALSORT_ASSERTIONS
 
 }  // namespace
 }  // namespace dialsort
