@@ -5,6 +5,7 @@
 #include <array>
 #include <limits>
 
+#include "platform/windows/FileLookup.h"
 #include "platform/windows/HandleWrite.h"
 #include "platform/windows/LastErrorTable.h"
 #include "platform/windows/WidePath.h"
@@ -39,10 +40,29 @@ FileKind FileKindOf(HANDLE handle) {
 // Others may read, write, rename and delete the file while it is open.
 constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// What a look sees of the file an open for writing would reach beside its
+// attributes: which file it is, through its links, what it takes on its
+// volume (which cutting it frees), and the room of that volume.
+void LookAtPlaceOfListing(const std::string& path, DWORD attributes, WriteProspect& prospect) {
+  const FileLook look = LookUpName(path);
+  prospect.link = look.link;
+  prospect.identity = look.identity;
+  prospect.room = RoomOf(DirectoryOf(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES || prospect.kind != WriteProspect::Kind::RegularFile) {
+    return;
+  }
+  WidePath wide{};
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (ToWidePath(path, wide) && GetFileAttributesExW(wide.data(), GetFileExInfoStandard, &data)) {
+    prospect.takenBytes = TakenBytes((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                                     prospect.room.blockSize);
+  }
+}
+
 }  // namespace
 
 FileHandle WindowsFileSystem::AdoptHandle(HANDLE handle) {
-  return Adopt(ToNative(handle), FileKindOf(handle));
+  return Adopt(ToNative(handle), FileKindOf(handle), IdentityOfHandle(handle));
 }
 
 OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD access,
@@ -64,7 +84,7 @@ OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD acce
         KindOfCode(error, context),
         directory ? FailureCause::IsDirectory : ErrorFromLastError(error).cause);
   }
-  // The kind of the file, told once for the handle's life.
+  // The kind of the file and which it is, told once for the handle's life.
   return {AdoptHandle(handle)};
 }
 
@@ -141,6 +161,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
+      LookAtPlaceOfListing(path, attributes, prospect);
       return {prospect};  // missing: the run creates it
     }
     prospect.kind = WriteProspect::Kind::Other;
@@ -162,7 +183,39 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
       prospect.cause = FailureCause::PermissionRefused;
     }
   }
+  LookAtPlaceOfListing(path, attributes, prospect);
   return {prospect};
+}
+
+OsResult<FileLook> WindowsFileSystem::LookAt(const std::string& path) {
+  return {LookUpName(path)};
+}
+
+OsResult<Unit> WindowsFileSystem::VisitNames(const std::string& directory, NameVisitor& visitor) {
+  WidePath wide{};
+  if (!ToWidePath(directory + "\\*", wide)) {
+    return OsResult<Unit>::Failed(FailureKind::Other, FailureCause::NameTooLong);
+  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(wide.data(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return FailedWithLastError<Unit>(CallContext::Other);
+  }
+  do {
+    // The name in the code page for programs, as names are given to the
+    // other services; one that has no such form is left out.
+    std::array<char, MAX_PATH * 2> name{};
+    const int length =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, found.cFileName, -1, name.data(),
+                            static_cast<int>(name.size()), nullptr, nullptr);
+    const std::string_view shown(name.data(),
+                                 length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+    if (!shown.empty() && shown != "." && shown != "..") {
+      visitor.Visit(shown);
+    }
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
+  return {};
 }
 
 }  // namespace dialsort::platform

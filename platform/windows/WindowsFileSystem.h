@@ -28,6 +28,8 @@ class WindowsFileSystem final : public OsFileSystem {
   // use, would translate them.
   OsResult<Unit> SetRawMode(const FileHandle& handle) override;
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
+  OsResult<FileLook> LookAt(const std::string& path) override;
+  OsResult<Unit> VisitNames(const std::string& directory, NameVisitor& visitor) override;
 
  private:
   WriteOnceCall WriteOnce() const override;

@@ -1,0 +1,128 @@
+#include "platform/windows/FileLookup.h"
+
+#include <array>
+
+#include "platform/windows/LastErrorTable.h"
+#include "platform/windows/WidePath.h"
+
+namespace dialsort::platform {
+namespace {
+
+// Others may do anything with the file while the look holds it.
+constexpr DWORD kShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+LookedKind KindOfAttributes(DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return LookedKind::Directory;
+  }
+  return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? LookedKind::CharacterDevice
+                                                   : LookedKind::RegularFile;
+}
+
+}  // namespace
+
+FileIdentity IdentityOfHandle(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(handle) != FILE_TYPE_DISK ||
+      GetFileInformationByHandle(handle, &information) == 0) {
+    return {};
+  }
+  return {true, information.dwVolumeSerialNumber,
+          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+FileLook LookUpName(const std::string& path) {
+  FileLook look;
+  WidePath wide{};
+  if (!ToWidePath(path, wide)) {
+    look.kind = LookedKind::Other;
+    look.cause = FailureCause::NameTooLong;
+    return look;
+  }
+  const DWORD attributes = GetFileAttributesW(wide.data());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    look.kind = error == ERROR_FILE_NOT_FOUND ? LookedKind::Missing : LookedKind::Other;
+    look.cause = ErrorFromLastError(error).cause;
+    return look;
+  }
+  look.kind = KindOfAttributes(attributes);
+  // A symbolic link or junction: the system does not say where it leads
+  // without opening what it leads to.
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    look.link.links = 1;
+  }
+  if (look.kind == LookedKind::CharacterDevice) {
+    return look;
+  }
+  const HANDLE handle = CreateFileW(wide.data(), 0, kShareEverything, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // A link whose end is not there.
+    const DWORD error = GetLastError();
+    if (look.link.IsLink() && (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)) {
+      look.kind = LookedKind::Missing;
+      look.cause = FailureCause::NoSuchFile;
+    }
+    return look;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileInformationByHandle(handle, &information) != 0) {
+    look.kind = KindOfAttributes(information.dwFileAttributes);
+    look.identity = {true, information.dwVolumeSerialNumber,
+                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+  }
+  CloseHandle(handle);
+  return look;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  if (separator == std::string::npos) {
+    // "D:NAME" is in the current directory of drive D.
+    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+  }
+  return path.substr(0, separator + 1);
+}
+
+FileSystemRoom RoomOf(const std::string& directory) {
+  FileSystemRoom room;
+  WidePath wide{};
+  std::array<wchar_t, MAX_PATH + 1> volume{};
+  if (!ToWidePath(directory, wide) ||
+      GetVolumePathNameW(wide.data(), volume.data(), static_cast<DWORD>(volume.size())) == 0) {
+    return room;
+  }
+  DWORD sectorsPerCluster = 0;
+  DWORD bytesPerSector = 0;
+  DWORD freeClusters = 0;
+  DWORD clusters = 0;
+  ULARGE_INTEGER available{};
+  DWORD serial = 0;
+  if (GetDiskFreeSpaceW(volume.data(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
+                        &clusters) == 0 ||
+      GetDiskFreeSpaceExW(wide.data(), &available, nullptr, nullptr) == 0 ||
+      GetVolumeInformationW(volume.data(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ==
+          0) {
+    return room;
+  }
+  const std::uint64_t clusterBytes = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+  if (clusterBytes == 0) {
+    return room;
+  }
+  room.known = true;
+  room.id = serial;
+  room.blockSize = clusterBytes;
+  // The bytes this user may still fill, the quota counted, in clusters.
+  room.freeBlocks = available.QuadPart / clusterBytes;
+  return room;
+}
+
+std::uint64_t TakenBytes(std::uint64_t size, std::uint64_t blockSize) {
+  if (blockSize == 0) {
+    return size;
+  }
+  return (size + blockSize - 1) / blockSize * blockSize;
+}
+
+}  // namespace dialsort::platform
