@@ -67,14 +67,15 @@ class FieldReader::Collected {
     if (begun_ && !complete_) {
       const std::string_view first =
           growing_.Empty() ? std::string_view(buffer_.data(), used_) : growing_.View();
-      failureNote_.Note(start_, total_, first);
+      failureNote_.Note(start_, total_, first, channel_->loneLineFeeds);
     }
   }
 
-  // The field starts at `start`, the place of its first byte.
-  void Begin(DataPosition start) {
+  // The field starts at `start`, the place of its first byte, in `channel`.
+  void Begin(const FileChannel& channel) {
     begun_ = true;
-    start_ = start;
+    channel_ = &channel;
+    start_ = channel.NextBytePosition();
   }
   // The field's value has been stored.
   void Complete() { complete_ = true; }
@@ -128,6 +129,7 @@ class FieldReader::Collected {
   Text growing_;
   bool begun_ = false;
   bool complete_ = false;
+  const FileChannel* channel_ = nullptr;
   DataPosition start_;
 };
 
@@ -164,6 +166,20 @@ void FieldReader::ReadNumberField(float& destination) {
   collected.Complete();
 }
 
+void FieldReader::NoteRecordAhead() {
+  if (channel_ == nullptr) {
+    return;
+  }
+  // The bytes the buffer holds from the next one on; the end-of-data test
+  // before the record has read at least its first.
+  const FileChannel& channel = *channel_;
+  const std::size_t held = channel.validBytes - std::min(channel.position, channel.validBytes);
+  const std::string_view ahead(
+      reinterpret_cast<const char*>(channel.buffer.data()) + channel.position,
+      std::min(held, FieldConcerned::kRoom));
+  failedField_.Note(channel.NextBytePosition(), ahead.size(), ahead, channel.loneLineFeeds);
+}
+
 FileChannel& FieldReader::StatementChannel() {
   // Fields are read only inside a read statement on a channel.
   if (channel_ == nullptr) {
@@ -174,7 +190,7 @@ FileChannel& FieldReader::StatementChannel() {
 
 void FieldReader::CollectField(FieldKind kind, Collected& collected) {
   FileChannel& channel = StatementChannel();
-  collected.Begin(channel.NextBytePosition());
+  collected.Begin(channel);
   auto next = [&] { return channels_.NextByte(channel); };
 
   int byte = next();
