@@ -4,6 +4,7 @@
 // listing files as a run would meet them, and lists what would stop a run.
 
 #include <span>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/DataFileCheck.h"
@@ -27,17 +28,19 @@ int Main(std::span<const char* const> arguments) {
 
   platform::PrepareProcess();
   // -C DIR: the run, or the check, as if started in DIR. A directory that
-  // cannot be entered ends it before any file is opened.
+  // cannot be entered ends it before any file is opened. The files are
+  // named for the user from where the program was started.
   if (const int status = EnterDirectories(commandLine, platform::ProcessStreams()); status != 0) {
     return status;
   }
+  const std::string shownDirectory = platform::ShownDirectory(commandLine.directories);
   if (commandLine.command == Command::Check) {
     // No terminal at all: the check draws nothing.
     platform::System system(platform::ConsoleUse::None);
-    return RunCheck(system.Os(), CheckDataFile);
+    return RunCheck(system.Os(), CheckDataFile, shownDirectory);
   }
   platform::System system(platform::ConsoleUse::Screen);
-  return StartUp(system.Os(), kDialsortProgram);
+  return StartUp(system.Os(), kDialsortProgram, shownDirectory);
 }
 
 }  // namespace
