@@ -41,7 +41,9 @@ struct CommandLine {
 // Reads the arguments after the program's name, left to right: --check asks
 // for a check, -C DIR (also -CDIR, --directory=DIR and --directory DIR)
 // names a directory to start in, "--" ends the options; --help and --version
-// must stand alone. The first word at fault makes it a usage error.
+// must stand alone: with any other word they are refused as not alone,
+// whatever that word is. Otherwise the first word at fault makes it a usage
+// error.
 CommandLine ReadCommandLine(std::span<const char* const> arguments);
 
 // The exit status of a usage error, and of a directory that cannot be

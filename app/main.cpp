@@ -19,14 +19,16 @@ namespace {
 using namespace dialsort;
 
 int Main(std::span<const char* const> arguments) {
-  // The command line is read before anything else happens: --help, --version
-  // and a wrong command line open no file and leave the terminal alone.
   const CommandLine commandLine = ReadCommandLine(arguments);
+  // The process is set up as for a run before anything is written, so that
+  // the answers to the command line meet a closed or full standard output
+  // as a run does. --help, --version and a wrong command line then open no
+  // file and leave the terminal alone.
+  platform::PrepareProcess();
   if (commandLine.command != Command::Run && commandLine.command != Command::Check) {
     return AnswerCommandLine(commandLine, platform::ProcessStreams());
   }
 
-  platform::PrepareProcess();
   // -C DIR: the run, or the check, as if started in DIR. A directory that
   // cannot be entered ends it before any file is opened. The files are
   // named for the user from where the program was started.
