@@ -10,6 +10,7 @@
 #include "app/DataFileCheck.h"
 #include "app/DialsortProgram.h"
 #include "frame/CheckFrame.h"
+#include "frame/EndWithoutMemory.h"
 #include "frame/RunFrame.h"
 #include "platform/ProcessSetup.h"
 #include "platform/System.h"
@@ -48,6 +49,7 @@ int Main(std::span<const char* const> arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dialsort::EndWithoutMemoryOnTerminate();
   const auto arguments = std::span<const char* const>(const_cast<const char* const*>(argv),
                                                       static_cast<std::size_t>(argc))
                              .subspan(argc > 0 ? 1 : 0);

@@ -315,6 +315,7 @@ OsResult<FileHandle> FakeFileSystem::Create(const std::string& path) {
 }
 
 OsResult<std::size_t> FakeFileSystem::Read(const FileHandle& file, std::span<std::uint8_t> into) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::Read, PathOf(handle), handle, into.size());
   const auto open = handles_.find(handle);
@@ -341,6 +342,7 @@ OsResult<std::size_t> FakeFileSystem::Read(const FileHandle& file, std::span<std
 
 OsResult<std::size_t> FakeFileSystem::Write(const FileHandle& file,
                                             std::span<const std::uint8_t> bytes) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::Write, PathOf(handle), handle, bytes.size());
   const auto open = handles_.find(handle);
@@ -374,6 +376,7 @@ OsResult<std::size_t> FakeFileSystem::Write(const FileHandle& file,
 }
 
 OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::CutAtCurrentPosition, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
@@ -385,9 +388,7 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
     Node& node = nodes_.at(open->second.path);
     if (node.type == Node::Type::File) {
       node.bytes.resize(open->second.position);
-    } else {
-      failure = FailureKind::Other;  // a device has no length to cut
-    }
+    }  // a device has no length to cut: nothing to do, as on the systems
   }
   Finish(failure);
   return failure == FailureKind::None ? OsResult<Unit>{}
@@ -395,6 +396,7 @@ OsResult<Unit> FakeFileSystem::CutAtCurrentPosition(const FileHandle& file) {
 }
 
 OsResult<Unit> FakeFileSystem::SeekToEnd(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::SeekToEnd, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
@@ -411,6 +413,7 @@ OsResult<Unit> FakeFileSystem::SeekToEnd(const FileHandle& file) {
 }
 
 OsResult<Unit> FakeFileSystem::Close(FileHandle& file) {
+  DIALSORT_ASSERT(!file.IsOpen() || Owns(file));
   const HandleNumber handle = Release(file);
   const Outcome outcome = Begin(FsOperation::Close, PathOf(handle), handle, 0);
   FailureKind failure = outcome.failure;
@@ -423,6 +426,7 @@ OsResult<Unit> FakeFileSystem::Close(FileHandle& file) {
 }
 
 OsResult<bool> FakeFileSystem::IsCharacterDevice(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::IsCharacterDevice, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);
@@ -438,6 +442,7 @@ OsResult<bool> FakeFileSystem::IsCharacterDevice(const FileHandle& file) {
 }
 
 OsResult<Unit> FakeFileSystem::SetRawMode(const FileHandle& file) {
+  DIALSORT_ASSERT(Owns(file));
   const HandleNumber handle = NativeOf(file);
   const Outcome outcome = Begin(FsOperation::SetRawMode, PathOf(handle), handle, 0);
   const auto open = handles_.find(handle);

@@ -8,6 +8,7 @@
 
 #include "platform/FileHandle.h"
 #include "platform/OsResult.h"
+#include "platform/Precondition.h"
 
 namespace dialsort::platform {
 
@@ -150,6 +151,9 @@ class FileSystem {
     return {*this, native, kind, identity};
   }
   static std::intptr_t NativeOf(const FileHandle& handle) { return handle.native_; }
+  // Whether this file system opened the handle (and it is open): what every
+  // handle call requires of its handle.
+  bool Owns(const FileHandle& handle) const { return handle.owner_ == this; }
   static FileKind KindOf(const FileHandle& handle) { return handle.kind_; }
   // Empties the handle, for its Close, and gives the value to close.
   static std::intptr_t Release(FileHandle& handle) {

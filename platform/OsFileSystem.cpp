@@ -13,10 +13,12 @@ bool HasLength(FileKind kind) {
 
 OsResult<std::size_t> OsFileSystem::Write(const FileHandle& handle,
                                           std::span<const std::uint8_t> bytes) {
+  DIALSORT_ASSERT(Owns(handle));
   return WriteResult(WriteAll(WriteOnce(), NativeOf(handle), bytes));
 }
 
 OsResult<Unit> OsFileSystem::CutAtCurrentPosition(const FileHandle& handle) {
+  DIALSORT_ASSERT(Owns(handle));
   if (!HasLength(KindOf(handle))) {
     return {};
   }
@@ -24,6 +26,7 @@ OsResult<Unit> OsFileSystem::CutAtCurrentPosition(const FileHandle& handle) {
 }
 
 OsResult<Unit> OsFileSystem::SeekToEnd(const FileHandle& handle) {
+  DIALSORT_ASSERT(Owns(handle));
   if (!HasLength(KindOf(handle))) {
     return {};
   }
@@ -31,6 +34,7 @@ OsResult<Unit> OsFileSystem::SeekToEnd(const FileHandle& handle) {
 }
 
 OsResult<bool> OsFileSystem::IsCharacterDevice(const FileHandle& handle) {
+  DIALSORT_ASSERT(Owns(handle));
   return {KindOf(handle) == FileKind::CharacterDevice};
 }
 
@@ -38,6 +42,7 @@ OsResult<Unit> OsFileSystem::Close(FileHandle& handle) {
   if (!handle.IsOpen()) {
     return OsResult<Unit>::Failed(FailureKind::Other);
   }
+  DIALSORT_ASSERT(Owns(handle));
   return CloseNative(Release(handle));
 }
 

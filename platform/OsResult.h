@@ -71,9 +71,10 @@ struct Unit {};
 // A value or the kind of failure that prevented it, with its cause. Platform
 // calls report their failures this way; the services above turn them into
 // run-time errors. A write that did less than asked (a full medium) succeeds
-// with its count and says why in `cause`.
+// with its count and says why in `cause`. A result that is dropped unread is
+// a failure nobody heard of: the compiler says so.
 template <typename T>
-struct OsResult {
+struct [[nodiscard]] OsResult {
   T value{};
   FailureKind failure = FailureKind::None;
   FailureCause cause = FailureCause::Unknown;

@@ -15,7 +15,8 @@ void OsStandardStreams::WriteOutput(std::span<const std::uint8_t> bytes) {
 }
 
 void OsStandardStreams::WriteError(std::span<const std::uint8_t> bytes) {
-  WriteAll(WriteOnce(), ErrorHandle(), bytes);
+  // What standard error does not take is lost: there is nowhere to say so.
+  static_cast<void>(WriteAll(WriteOnce(), ErrorHandle(), bytes));
 }
 
 }  // namespace dialsort::platform

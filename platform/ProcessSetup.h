@@ -16,4 +16,9 @@ namespace dialsort::platform {
 //   run reports.
 void PrepareProcess();
 
+// Puts the terminal or console back as a signal or Ctrl-C that ends the
+// process would, for an end that skips the program's own restore. Allocates
+// nothing.
+void PutTerminalBackAtAnAbruptEnd();
+
 }  // namespace dialsort::platform

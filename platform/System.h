@@ -16,7 +16,7 @@ StandardStreams& ProcessStreams();
 
 // Whether a directory became the process's current directory, and if not,
 // why, in the operating system's own words.
-struct DirectoryChange {
+struct [[nodiscard]] DirectoryChange {
   bool entered = false;
   std::string reason;
 };

@@ -14,7 +14,7 @@ using NativeHandle = std::intptr_t;
 
 // How one write call of the system ended: the bytes it took, and whether it
 // failed (a failed call may still have taken some).
-struct WriteStep {
+struct [[nodiscard]] WriteStep {
   std::size_t taken = 0;
   bool failed = false;
   OsError error{};
@@ -26,7 +26,7 @@ using WriteOnceCall = WriteStep (*)(NativeHandle handle, std::span<const std::ui
 
 // How a write of a whole block ended: the bytes that went out, and the error
 // that stopped it (Condition::None when every byte went out).
-struct WriteOutcome {
+struct [[nodiscard]] WriteOutcome {
   std::size_t written = 0;
   OsError error{};
 

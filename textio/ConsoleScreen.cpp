@@ -5,12 +5,14 @@
 #include <span>
 
 #include "platform/Bytes.h"
+#include "platform/Precondition.h"
 
 namespace dialsort {
 namespace {
 
 // Cells are kept row by row; rows and columns count from 1.
-std::size_t CellIndex(int row, int column, int width) {
+std::size_t CellIndex(int row, int column, int width, int rows) {
+  DIALSORT_ASSERT(row >= 1 && row <= rows && column >= 1 && column <= width);
   const int index = (row - 1) * width + (column - 1);
   return static_cast<std::size_t>(index);
 }
@@ -216,7 +218,7 @@ void ConsoleScreen::RestoreConsole() {
 }
 
 const ScreenCell& ConsoleScreen::Cell(int row, int column) const {
-  return cells_[CellIndex(row, column, width_)];
+  return cells_[CellIndex(row, column, width_, rows_)];
 }
 
 std::string ConsoleScreen::RowText(int row) const {
@@ -229,7 +231,7 @@ std::string ConsoleScreen::RowText(int row) const {
 }
 
 ScreenCell& ConsoleScreen::CellAt(int row, int column) {
-  return cells_[CellIndex(row, column, width_)];
+  return cells_[CellIndex(row, column, width_, rows_)];
 }
 
 bool ConsoleScreen::DrawAgainIfDue() {
@@ -249,7 +251,8 @@ void ConsoleScreen::Repaint() {
   terminal_.BeginScreen({width_, rows_});
   terminal_.EraseRows(1, rows_);
   for (int row = 1; row <= rows_; ++row) {
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(row, 1, width_));
+    const auto first =
+        cells_.begin() + static_cast<std::ptrdiff_t>(CellIndex(row, 1, width_, rows_));
     auto end = first + width_;
     while (end != first && (end - 1)->character == ' ') {
       --end;

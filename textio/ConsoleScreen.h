@@ -76,6 +76,7 @@ class ConsoleScreen {
   // Whether the terminal's cursor is hidden for the console's drawing.
   bool CursorHidden() const { return state_ != TerminalState::Untouched; }
 
+  // Row 1 to Rows(), column 1 to Width().
   const ScreenCell& Cell(int row, int column) const;
   // The characters of one row.
   std::string RowText(int row) const;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/Precondition.h"
+
 namespace dialsort::digit_word {
 
 // Eight text bytes in one 64-bit word, the first byte lowest, so that a run
@@ -40,6 +42,7 @@ constexpr int LeadingDigits(std::uint64_t word) {
 // bytes being digits. Moving them to the top puts zeros in front of them;
 // three multiplies then pair the digits into 2-, 4- and 8-digit numbers.
 constexpr std::uint32_t ValueOfLeadingDigits(std::uint64_t word, int count) {
+  DIALSORT_ASSERT(count >= 1 && count <= 8);
   std::uint64_t digits = (word - '0' * kEachByte) << (8 * (8 - count));
   digits = digits * 10 + (digits >> 8);
   constexpr std::uint64_t kPairs = 0x000000FF000000FFu;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/Precondition.h"
 #include "textio/Unsigned128.h"
 
 namespace dialsort {
@@ -41,6 +42,7 @@ constexpr WideProduct MultiplyWide(std::uint64_t a, std::uint64_t b) {
 
 // significand / 2^shift rounded to nearest with ties to even, 1 <= shift <= 64.
 constexpr std::uint64_t ShiftRounded(std::uint64_t significand, int shift) {
+  DIALSORT_ASSERT(shift >= 1 && shift <= 64);
   std::uint64_t kept = 0;
   std::uint64_t dropped = significand;
   std::uint64_t half = std::uint64_t{1} << 63;
@@ -105,6 +107,7 @@ constexpr bool AtLeastLargestDouble(Extended value) {
 // subnormal results and 0 below them. The value must be below the largest
 // double-precision number.
 constexpr double RoundToDouble(Extended value) {
+  DIALSORT_ASSERT(!AtLeastLargestDouble(value));
   static_assert(std::numeric_limits<double>::is_iec559, "double must be IEEE double precision");
   constexpr int kMinNormalExponent = -1022;
   constexpr int kDroppedBits = 64 - 53;

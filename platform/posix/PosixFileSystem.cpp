@@ -149,6 +149,7 @@ OsResult<FileHandle> PosixFileSystem::Create(const std::string& path) {
 
 OsResult<std::size_t> PosixFileSystem::Read(const FileHandle& handle,
                                             std::span<std::uint8_t> into) {
+  DIALSORT_ASSERT(Owns(handle));
   const int fd = Descriptor(handle);
   const ssize_t count =
       CallWhenReady(fd, POLLIN, [&] { return systemCalls.read(fd, into.data(), into.size()); });
@@ -194,6 +195,7 @@ OsResult<Unit> PosixFileSystem::CloseNative(NativeHandle handle) {
 }
 
 OsResult<Unit> PosixFileSystem::SetRawMode(const FileHandle& handle) {
+  DIALSORT_ASSERT(Owns(handle));
   const int fd = Descriptor(handle);
   termios mode{};
   if (systemCalls.tcgetattr(fd, &mode) < 0) {

@@ -62,4 +62,8 @@ void PrepareProcess() {
   terminal_restore::InstallHandlers();
 }
 
+void PutTerminalBackAtAnAbruptEnd() {
+  terminal_restore::PutBackAtAnAbruptEnd();
+}
+
 }  // namespace dialsort::platform

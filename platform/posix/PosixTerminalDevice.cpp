@@ -32,7 +32,7 @@ void PosixTerminalDevice::Write(std::span<const std::uint8_t> bytes) {
   if (terminal_restore::TerminalGivenBack()) {
     return;
   }
-  WriteAllToDescriptor(fd_, bytes);
+  static_cast<void>(WriteAllToDescriptor(fd_, bytes));
 }
 
 void PosixTerminalDevice::ArmRestore(std::span<const std::uint8_t> undo) {

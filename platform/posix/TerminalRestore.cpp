@@ -382,7 +382,13 @@ void RestoreScreenNow() {
   if (state.suspended != 0) {
     return;  // put back at the stop already
   }
-  WriteAllToDescriptor(screen.fd, std::span(screen.undo.data(), screen.undoLength));
+  // What the terminal refuses is lost, as for every write to it.
+  static_cast<void>(
+      WriteAllToDescriptor(screen.fd, std::span(screen.undo.data(), screen.undoLength)));
+}
+
+void PutBackAtAnAbruptEnd() {
+  WithoutSignals([] { PutTerminalBack(); });
 }
 
 bool TerminalGivenBack() {

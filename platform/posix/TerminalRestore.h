@@ -48,6 +48,10 @@ void DisarmScreen();
 // Writes the armed undo bytes now, waiting for the terminal as any write does,
 // and disarms: an end without the console's own restore.
 void RestoreScreenNow();
+// The restore of a signal that ends the process, now: for an end that no
+// signal brings and that skips the program's own restore (no memory left
+// even for the report of it).
+void PutBackAtAnAbruptEnd();
 // Whether a stop has given the terminal back and the process has not been
 // brought to the foreground since (a job continued with `bg`): the screen
 // then draws nothing, so as not to write over the shell's terminal.

@@ -51,6 +51,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+// The end may come in the middle of a change, under the lock this thread
+// holds: the console is put back all the same, without waiting for it.
+void PutConsoleBackAtAnAbruptEnd() {
+  const bool locked = ::TryAcquireSRWLockExclusive(&consoleLock) != FALSE;
+  PutBack();
+  if (locked) {
+    ::ReleaseSRWLockExclusive(&consoleLock);
+  }
+}
+
 void InstallConsoleInterruptHandler() {
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }

@@ -10,6 +10,10 @@ namespace dialsort::platform {
 // by the process's set-up.
 void InstallConsoleInterruptHandler();
 
+// What an interruption puts back, put back now: for an end that skips the
+// program's own restore.
+void PutConsoleBackAtAnAbruptEnd();
+
 // The console's state is changed only while a ConsoleChange is held. The
 // interruption comes on a thread of its own: it waits for the change under
 // way, puts the console back once and keeps every later change from

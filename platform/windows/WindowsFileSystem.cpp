@@ -102,6 +102,7 @@ OsResult<FileHandle> WindowsFileSystem::Create(const std::string& path) {
 
 OsResult<std::size_t> WindowsFileSystem::Read(const FileHandle& handle,
                                               std::span<std::uint8_t> into) {
+  DIALSORT_ASSERT(Owns(handle));
   const auto asked =
       static_cast<DWORD>(std::min<std::size_t>(into.size(), std::numeric_limits<DWORD>::max()));
   DWORD count = 0;

@@ -43,4 +43,8 @@ void PrepareProcess() {
   InstallConsoleInterruptHandler();
 }
 
+void PutTerminalBackAtAnAbruptEnd() {
+  PutConsoleBackAtAnAbruptEnd();
+}
+
 }  // namespace dialsort::platform

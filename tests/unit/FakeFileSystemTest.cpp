@@ -12,37 +12,8 @@ std::span<const std::uint8_t> BytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-TEST(FakeFileSystem, OpensTellMissingFilesPathsAndDirectoriesApart) {
-  FakeFileSystem fs;
-  fs.AddFile("/work/AC.DAT", "x");
-  fs.AddFile("/work/plain", "");
-  const auto opened = fs.OpenReadOnly("/work/AC.DAT");
-  EXPECT_TRUE(opened.Ok());
-  EXPECT_EQ(fs.OpenReadOnly("/work/NONE").failure, FailureKind::FileNotFound);
-  EXPECT_EQ(fs.OpenReadOnly("/nowhere/AC.DAT").failure, FailureKind::PathNotFound);
-  EXPECT_EQ(fs.OpenReadOnly("/work/plain/AC.DAT").failure, FailureKind::PathNotFound);
-  EXPECT_EQ(fs.OpenWriteOnly("/work").failure, FailureKind::AccessDenied);
-  EXPECT_EQ(fs.Create("/work").failure, FailureKind::AccessDenied);
-  EXPECT_EQ(fs.OpenHandleCount(), 1u);
-}
-
-TEST(FakeFileSystem, WritesOverwriteInPlaceUntilCutAndCreateKeepsAnExistingFile) {
-  FakeFileSystem fs;
-  fs.AddFile("/work/OUT", "old contents");
-  FileHandle created = fs.Create("/work/OUT").value;
-  ASSERT_TRUE(fs.Close(created).Ok());
-  EXPECT_EQ(fs.Contents("/work/OUT"), "old contents");
-
-  FileHandle handle = fs.OpenWriteOnly("/work/OUT").value;
-  EXPECT_EQ(fs.Write(handle, BytesOf("NEW")).value, 3u);
-  EXPECT_EQ(fs.Contents("/work/OUT"), "NEW contents");
-  ASSERT_TRUE(fs.CutAtCurrentPosition(handle).Ok());
-  ASSERT_TRUE(fs.SeekToEnd(handle).Ok());
-  EXPECT_EQ(fs.Write(handle, BytesOf("!")).value, 1u);
-  ASSERT_TRUE(fs.Close(handle).Ok());
-  EXPECT_EQ(fs.Contents("/work/OUT"), "NEW!");
-  EXPECT_EQ(fs.OpenHandleCount(), 0u);
-}
+// What every file system does, the fake does too: FileSystemContract. Here
+// is what only the fake has.
 
 TEST(FakeFileSystem, DevicesSwallowOrRefuseWritesAndReadNothing) {
   FakeFileSystem fs;

@@ -72,26 +72,6 @@ class RealFiles : public ::testing::Test {
   PosixFileSystem fileSystem_;
 };
 
-TEST_F(RealFiles, ALongerOldListingHoldsExactlyTheNewOneAfterClosing) {
-  WriteFile(directory_ / "ACDATA.A", std::string(3000, 'o'));
-  ChannelSet channels(fileSystem_);
-  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
-  EXPECT_EQ(fs::file_size(directory_ / "ACDATA.A"), 3000u);
-  const std::string listing = std::string(600, 'n') + "\r\n";
-  for (const char c : listing) {
-    channels.PutByte(*channels.Find(2), static_cast<std::uint8_t>(c));
-  }
-  EXPECT_EQ(fs::file_size(directory_ / "ACDATA.A"), 512u);
-  const int two[] = {2};
-  channels.CloseChannels(two);
-  EXPECT_EQ(FileContents(directory_ / "ACDATA.A"), listing);
-
-  channels.OpenChannel("ACDATa.n", 2, kDefault, kOutput);
-  channels.CloseAllChannels();
-  EXPECT_TRUE(fs::exists(directory_ / "ACDATA.N"));
-  EXPECT_EQ(fs::file_size(directory_ / "ACDATA.N"), 0u);
-}
-
 TEST_F(RealFiles, ReadingStopsAtTheFirstByte26) {
   WriteFile(directory_ / "AC.DAT", std::string(513, 'a') + "\x1a" + "after");
   ChannelSet channels(fileSystem_);
@@ -106,16 +86,14 @@ TEST_F(RealFiles, ReadingStopsAtTheFirstByte26) {
   channels.CloseAllChannels();
 }
 
-TEST_F(RealFiles, OpeningFailuresOfRealFiles) {
-  fs::create_directory(directory_ / "SUB");
-  WriteFile(directory_ / "PLAIN", "");
+// What POSIX systems answer of a name in a missing directory: a missing
+// file, for reading as for creating (the failures every system shares are
+// in FileSystemContract).
+TEST_F(RealFiles, ANameInAMissingDirectoryIsAMissingFile) {
   ChannelSet channels(fileSystem_);
-  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("AC.DAT", 1, kDefault, kInput); }), 53);
-  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("sub", 1, kDefault, kInput); }), 75);
-  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("sub", 2, kDefault, kOutput); }), 75);
   EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("none/x", 1, kDefault, kInput); }), 53);
-  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("plain/x", 1, kDefault, kInput); }), 76);
-  EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("plain/x", 2, kDefault, kOutput); }), 76);
+  EXPECT_EQ(fileSystem_.Create((directory_ / "NONE" / "X").string()).failure,
+            FailureKind::FileNotFound);
   EXPECT_FALSE(channels.AnyOpen());
 }
 
@@ -148,42 +126,6 @@ TEST_F(RealFiles, AFileSizeLimitReadsAsAFullDisk) {
   EXPECT_EQ(raised, 61);
   EXPECT_FALSE(channels.AnyOpen());
   EXPECT_EQ(fs::file_size(directory_ / "OUT"), 1000u);
-}
-
-TEST_F(RealFiles, TheFileServicesReportWhatTheSystemSays) {
-  WriteFile(directory_ / "F", "keep");
-  EXPECT_EQ(fileSystem_.OpenReadOnly((directory_ / "NONE").string()).failure,
-            FailureKind::FileNotFound);
-  EXPECT_EQ(fileSystem_.OpenReadOnly((directory_ / "F" / "X").string()).failure,
-            FailureKind::PathNotFound);
-  EXPECT_EQ(fileSystem_.Create((directory_ / "NONE" / "X").string()).failure,
-            FailureKind::FileNotFound);
-
-  auto created = fileSystem_.Create((directory_ / "F").string());
-  ASSERT_TRUE(created.Ok());
-  EXPECT_FALSE(fileSystem_.IsCharacterDevice(created.value).value);
-  EXPECT_TRUE(fileSystem_.Close(created.value).Ok());
-  EXPECT_EQ(FileContents(directory_ / "F"), "keep");
-
-  auto file = fileSystem_.OpenWriteOnly((directory_ / "F").string());
-  ASSERT_TRUE(file.Ok());
-  const std::uint8_t two[] = {'N', 'E'};
-  EXPECT_EQ(fileSystem_.Write(file.value, two).value, 2u);
-  EXPECT_TRUE(fileSystem_.CutAtCurrentPosition(file.value).Ok());
-  EXPECT_TRUE(fileSystem_.SeekToEnd(file.value).Ok());
-  EXPECT_EQ(fileSystem_.Write(file.value, two).value, 2u);
-  EXPECT_TRUE(fileSystem_.Close(file.value).Ok());
-  EXPECT_EQ(FileContents(directory_ / "F"), "NENE");
-
-  auto null = fileSystem_.OpenReadOnly("/dev/null");
-  ASSERT_TRUE(null.Ok());
-  EXPECT_TRUE(fileSystem_.IsCharacterDevice(null.value).value);
-  EXPECT_TRUE(fileSystem_.SetRawMode(null.value).Ok());
-  std::uint8_t buffer[8];
-  EXPECT_EQ(fileSystem_.Read(null.value, buffer).value, 0u);
-  EXPECT_EQ(fileSystem_.Write(null.value, two).failure, FailureKind::Other);  // read-only
-  EXPECT_TRUE(fileSystem_.Close(null.value).Ok());
-  EXPECT_FALSE(fileSystem_.Close(null.value).Ok());
 }
 
 // A listing on a FIFO or a pipe has no length to cut and no end to seek to:

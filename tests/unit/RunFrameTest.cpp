@@ -9,6 +9,7 @@
 #include "app/DialsortProgram.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
+#include "platform/Terminal.h"
 #include "tests/unit/InProcessRun.h"
 
 namespace dialsort {
@@ -227,6 +228,45 @@ TEST(RunFrame, EachReportIsExplainedOnStandardErrorUnlessItSharesRedirectedOutpu
 
 // The program's data outlive a failure for its explanation and belong to
 // their run: a run after a failed one starts from an empty table.
+// A terminal that cannot be put back: each end of its screen needs memory
+// there is none of. It notes how much standard error held at each try.
+class TerminalWithoutMemoryToEnd final : public platform::Terminal {
+ public:
+  explicit TerminalWithoutMemoryToEnd(const platform::FakeStandardStreams& streams)
+      : streams_(streams) {}
+  std::optional<platform::TerminalSize> Size() override { return platform::TerminalSize{}; }
+  void BeginScreen(platform::TerminalSize /*screen*/) override {}
+  void EraseRows(int /*firstRow*/, int /*lastRow*/) override {}
+  void ScrollPrintAreaUp() override {}
+  void PutCharacters(platform::CellPosition /*at*/,
+                     std::span<const std::uint8_t> /*characters*/) override {}
+  void Bell() override {}
+  void PlaceCursor(platform::CellPosition /*at*/) override {}
+  void ReleaseForReport(platform::CellPosition /*at*/) override {}
+  void Flush() override {}
+  void EndScreen(std::optional<platform::CellPosition> /*at*/) override {
+    errorBytesAtEachEnd.push_back(streams_.errorOutput.size());
+    throw std::bad_alloc();
+  }
+  std::vector<std::size_t> errorBytesAtEachEnd;
+
+ private:
+  const platform::FakeStandardStreams& streams_;
+};
+
+// Putting the terminal back comes before the explanations; when it fails
+// (no memory: 7), that failure is reported and explained like any other.
+TEST(RunFrame, ATerminalThatCannotBePutBackIsReportedAndThenExplained) {
+  InProcessRun run(kWorkedRun, true);
+  TerminalWithoutMemoryToEnd terminal(run.streams);
+  const platform::Os os{run.files, run.streams, &terminal};
+  EXPECT_EQ(StartUp(os, kDialsortProgram), 7);
+  EXPECT_EQ(terminal.errorBytesAtEachEnd, (std::vector<std::size_t>{0, 0}));
+  EXPECT_NE(run.streams.Output().find("\r\nOut of memory in module DIALSORT at address"),
+            std::string::npos);
+  EXPECT_TRUE(run.streams.errorOutput.ends_with("(error 7)\n")) << run.streams.errorOutput;
+}
+
 TEST(RunFrame, ARunAfterAFailedOneStartsFromAnEmptyTable) {
   InProcessRun failed(
       "Alabama,205\r\nAlaska,907\r\nArizona,602\r\nA Name Of Nineteen.,999\r\nOhio,216\r\n");

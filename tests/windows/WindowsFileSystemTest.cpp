@@ -36,10 +36,9 @@ class WindowsFiles : public testing::InFreshDirectory {
 };
 
 // Each case opens a name on a channel against real files and the real
-// system's answer: what it raises, and that nothing is left open.
+// system's answer: what it raises, and that nothing is left open (the
+// failures every system shares are in FileSystemContract).
 TEST_F(WindowsFiles, OpeningFailuresOfRealFiles) {
-  std::filesystem::create_directory("SUB");
-  WriteFileContents("PLAIN", "");
   WriteFileContents("HELD", "");
   WriteFileContents("SHARED", "");
   const HANDLE heldAlone = OpenAsAnotherProgram("HELD", GENERIC_READ, 0);
@@ -54,12 +53,8 @@ TEST_F(WindowsFiles, OpeningFailuresOfRealFiles) {
     int raises;
   };
   const Case cases[] = {
-      {"a missing data file", "AC.DAT", kInput, 53},
       {"a data file in a missing directory", "none/AC.DAT", kInput, 76},
       {"a listing in a missing directory", "none/ACDATA.A", kOutput, 76},
-      {"a listing under a plain file", "plain/ACDATA.A", kOutput, 76},
-      {"a directory in place of the data file", "sub", kInput, 75},
-      {"a directory in place of a listing", "sub", kOutput, 75},
       {"a data file held without sharing", "held", kInput, 70},
       {"a listing held without sharing", "held", kOutput, 70},
       {"a listing held by a reader who lets only readers in", "shared", kOutput, 70},
@@ -74,7 +69,7 @@ TEST_F(WindowsFiles, OpeningFailuresOfRealFiles) {
   }
   CloseHandle(heldAlone);
   CloseHandle(readersWelcome);
-  for (const char* name : {"PLAIN", "HELD", "SHARED"}) {
+  for (const char* name : {"HELD", "SHARED"}) {
     EXPECT_TRUE(NothingHolds(name)) << name << " was left open";
   }
 }
@@ -156,38 +151,11 @@ TEST_F(WindowsFiles, EveryByteGoesThroughUntranslated) {
   EXPECT_TRUE(NothingHolds("AC.DAT"));
 }
 
-TEST_F(WindowsFiles, ALongerOldListingHoldsExactlyTheNewOneAfterClosing) {
-  WriteFileContents("ACDATA.A", std::string(3000, 'o'));
-  ChannelSet channels(fileSystem_);
-  channels.OpenChannel("ACDATa.a", 2, kDefault, kOutput);
-  EXPECT_EQ(std::filesystem::file_size("ACDATA.A"), 3000u);
-  const std::string listing = std::string(600, 'n') + "\r\n";
-  for (const char c : listing) {
-    channels.PutByte(*channels.Find(2), static_cast<std::uint8_t>(c));
-  }
-  EXPECT_EQ(std::filesystem::file_size("ACDATA.A"), 512u);
-  channels.CloseAllChannels();
-  EXPECT_EQ(FileContents("ACDATA.A"), listing);
-  EXPECT_TRUE(NothingHolds("ACDATA.A"));
-
-  channels.OpenChannel("ACDATa.n", 2, kDefault, kOutput);
-  channels.CloseAllChannels();
-  EXPECT_EQ(std::filesystem::file_size("ACDATA.N"), 0u);
-}
-
-// NUL and pipes have no length to cut and no end to seek to: both succeed
-// and do nothing, and the bytes go straight through.
-TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
-  auto nul = fileSystem_.OpenWriteOnly("NUL");
-  ASSERT_TRUE(nul.Ok());
-  EXPECT_TRUE(fileSystem_.IsCharacterDevice(nul.value).value);
-  EXPECT_TRUE(fileSystem_.SetRawMode(nul.value).Ok());
-  EXPECT_TRUE(fileSystem_.CutAtCurrentPosition(nul.value).Ok());
+// A pipe has no length to cut and no end to seek to: both succeed and do
+// nothing, and the bytes go straight through to its reader (NUL, a device,
+// is in FileSystemContract).
+TEST_F(WindowsFiles, PipesAreWrittenStraightThrough) {
   const std::uint8_t two[] = {'\r', '\n'};
-  EXPECT_EQ(fileSystem_.Write(nul.value, two).value, 2u);
-  EXPECT_TRUE(fileSystem_.Close(nul.value).Ok());
-  EXPECT_FALSE(fileSystem_.Close(nul.value).Ok());
-
   HANDLE reader = nullptr;
   HANDLE writer = nullptr;
   ASSERT_NE(CreatePipe(&reader, &writer, nullptr, 0), 0);
@@ -205,14 +173,6 @@ TEST_F(WindowsFiles, DevicesAndPipesAreWrittenStraightThrough) {
   EXPECT_TRUE(atEnd.Ok());
   EXPECT_EQ(atEnd.value, 0u);
   EXPECT_TRUE(fileSystem_.Close(readEnd).Ok());
-
-  WriteFileContents("PLAIN", "x");
-  auto plain = fileSystem_.OpenReadOnly("PLAIN");
-  ASSERT_TRUE(plain.Ok());
-  EXPECT_FALSE(fileSystem_.IsCharacterDevice(plain.value).value);
-  // Opened for reading only: the write is refused, an access error.
-  EXPECT_EQ(fileSystem_.Write(plain.value, two).failure, FailureKind::Other);
-  EXPECT_TRUE(fileSystem_.Close(plain.value).Ok());
 }
 
 // The Windows codes of the failures that cannot be made on demand (a full
