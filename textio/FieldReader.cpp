@@ -67,16 +67,21 @@ class FieldReader::Collected {
     if (begun_ && !complete_) {
       const std::string_view first =
           growing_.Empty() ? std::string_view(buffer_.data(), used_) : growing_.View();
-      failureNote_.Note(start_, total_, first, channel_->loneLineFeeds);
+      failureNote_.Note(start_, total_, first, loneLineFeeds_);
     }
   }
 
-  // The field starts at `start`, the place of its first byte, in `channel`.
+  // The field starts at the place of the next byte of `channel`, whose
+  // reading has passed so many line feeds alone by then.
   void Begin(const FileChannel& channel) {
     begun_ = true;
-    channel_ = &channel;
     start_ = channel.NextBytePosition();
+    loneLineFeeds_ = channel.loneLineFeeds;
   }
+  // The field has passed one more line feed alone. Counted here too, since
+  // a failed read may have discarded the channel by the time the field's
+  // failure is noted.
+  void PassLoneLineFeed() { ++loneLineFeeds_; }
   // The field's value has been stored.
   void Complete() { complete_ = true; }
   DataPosition Start() const { return start_; }
@@ -129,8 +134,8 @@ class FieldReader::Collected {
   Text growing_;
   bool begun_ = false;
   bool complete_ = false;
-  const FileChannel* channel_ = nullptr;
   DataPosition start_;
+  std::uint32_t loneLineFeeds_ = 0;
 };
 
 void FieldReader::BeginFieldRead(int channelNumber) {
@@ -235,6 +240,7 @@ void FieldReader::CollectField(FieldKind kind, Collected& collected) {
       afterLineFeed = false;
     } else if (byte == '\n') {
       ++channel.loneLineFeeds;
+      collected.PassLoneLineFeed();
       if (kind == FieldKind::Number) {
         collected.Add(byte);
       }
