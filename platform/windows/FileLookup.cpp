@@ -98,12 +98,14 @@ FileSystemRoom RoomOf(const std::string& directory) {
   DWORD freeClusters = 0;
   DWORD clusters = 0;
   ULARGE_INTEGER available{};
-  DWORD serial = 0;
   if (GetDiskFreeSpaceW(volume.data(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                         &clusters) == 0 ||
-      GetDiskFreeSpaceExW(wide.data(), &available, nullptr, nullptr) == 0 ||
-      GetVolumeInformationW(volume.data(), nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) ==
-          0) {
+      GetDiskFreeSpaceExW(wide.data(), &available, nullptr, nullptr) == 0) {
+    return room;
+  }
+  // The volume, by the serial number its directory's identity carries.
+  const FileIdentity place = LookUpName(directory).identity;
+  if (!place.known) {
     return room;
   }
   const std::uint64_t clusterBytes = std::uint64_t{sectorsPerCluster} * bytesPerSector;
@@ -111,7 +113,7 @@ FileSystemRoom RoomOf(const std::string& directory) {
     return room;
   }
   room.known = true;
-  room.id = serial;
+  room.id = place.volume;
   room.blockSize = clusterBytes;
   // The bytes this user may still fill, the quota counted, in clusters.
   room.freeBlocks = available.QuadPart / clusterBytes;
