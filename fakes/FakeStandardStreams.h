@@ -39,6 +39,14 @@ class FakeStandardStreams final : public StandardStreams {
   // Everything written to standard error.
   std::string errorOutput;
   std::size_t keyWaits = 0;
+  // The key that each pause's wait ends with.
+  PauseKey pauseKey = PauseKey::Any;
+  // The number of writes made before each ShowKeysAgain; the keys that
+  // EndAsThePauseKey was asked to end the process as, and how much had been
+  // written to standard error by then.
+  std::vector<std::size_t> shownAgainAfterWrites;
+  std::vector<PauseKey> endedAs;
+  std::vector<std::size_t> endedAfterErrorBytes;
   // For each SilenceKeys call, the number of writes made before it.
   std::vector<std::size_t> silencedAfterWrites;
   // The streams asked about, in order: Output for OutputIsTerminal, Input
@@ -57,7 +65,16 @@ class FakeStandardStreams final : public StandardStreams {
   }
   bool ErrorIsOutput() override { return errorIsOutput; }
   void WaitForKey() override { ++keyWaits; }
+  PauseKey WaitForPauseKey() override {
+    ++keyWaits;
+    return pauseKey;
+  }
   void SilenceKeys() override { silencedAfterWrites.push_back(writes.size()); }
+  void ShowKeysAgain() override { shownAgainAfterWrites.push_back(writes.size()); }
+  void EndAsThePauseKey(PauseKey key) override {
+    endedAs.push_back(key);
+    endedAfterErrorBytes.push_back(errorOutput.size());
+  }
 };
 
 }  // namespace dialsort::platform

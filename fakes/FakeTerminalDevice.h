@@ -33,6 +33,15 @@ class FakeTerminalDevice final : public TerminalDevice {
   // its second half, as after a continuing; and a repaint is due.
   std::size_t stopInWrite = 0;
   std::string shellLines;
+  // Whether the device lets the renderer hold bytes until the process waits
+  // (ProcessWaits stands for the wait).
+  bool holdsUntilWaiting = false;
+
+  void ProcessWaits() {
+    if (held_ != nullptr) {
+      std::exchange(held_, nullptr)->WriteHeld();
+    }
+  }
 
   std::string Output() const {
     std::string all;
@@ -63,8 +72,13 @@ class FakeTerminalDevice final : public TerminalDevice {
     undoBytes.clear();
   }
   bool RepaintDue() override { return std::exchange(repaintDue, false); }
+  bool HoldUntilWaiting(HeldOutput* held) override {
+    held_ = held;
+    return holdsUntilWaiting;
+  }
 
  private:
+  HeldOutput* held_ = nullptr;
   std::size_t writeCount_ = 0;
 };
 

@@ -44,6 +44,11 @@ class RunFrame {
           console_.ConsoleStart();
           console_.DetectRedirection();
         })) {
+      // Keys typed during the run are not shown over the screen; they stay
+      // for the shell after a normal end.
+      if (KeysAreTheConsoles()) {
+        os_.streams.SilenceKeys();
+      }
       Guarded([&] { program_.Run(io_); });
     }
     return Shutdown();
@@ -75,7 +80,7 @@ class RunFrame {
     const ReportedFailure failure = services_.TakeFailure(reportedValue);
     console_.ResetOutputTarget();
     // Keys typed from here to the pause are not shown between the report
-    // and its prompt.
+    // and its prompt (silenced since the start, unless that failed).
     if (PauseFollows()) {
       os_.streams.SilenceKeys();
     }
@@ -93,14 +98,21 @@ class RunFrame {
   int Shutdown() {
     while (!Guarded([&] { services_.channels.CloseAllChannels(); })) {
     }
+    platform::PauseKey pauseKey = platform::PauseKey::Any;
     if (recordedError_ != 0 && PauseFollows()) {
-      ExitPause(console_.ReportStreams(), console_.InputRedirected(), console_.OutputRedirected());
+      pauseKey = ExitPause(console_.ReportStreams(), console_.InputRedirected(),
+                           console_.OutputRedirected());
     }
     RestoreConsole();
+    os_.streams.ShowKeysAgain();
     WriteExplanations(
         os_.streams, console_.OutputRedirected(), reports_,
         [&](const ReportedFailure& failure) { return program_.Explain(failure, place_); },
         place_.shownDirectory);
+    // Ctrl-C or Ctrl-\ at the pause: the program ends as those keys end it
+    // anywhere else, now that the terminal is put back and the report
+    // explained.
+    os_.streams.EndAsThePauseKey(pauseKey);
     return StatusAfterLostOutput(os_.streams, ExitStatus());
   }
 
@@ -123,8 +135,13 @@ class RunFrame {
   // terminal. A run in the background of its terminal may not read it: no
   // pause.
   bool PauseFollows() const {
-    return recordedError_ < FirstKeyOfClass(message_class::kStartUp) && !os_.inBackground &&
-           !console_.InputRedirected() && !console_.OutputRedirected();
+    return recordedError_ < FirstKeyOfClass(message_class::kStartUp) && KeysAreTheConsoles();
+  }
+
+  // Whether the keys typed on the terminal are the console's: standard input
+  // and output are the terminal, and the run is in its foreground.
+  bool KeysAreTheConsoles() const {
+    return !os_.inBackground && !console_.InputRedirected() && !console_.OutputRedirected();
   }
 
   int ExitStatus() const { return recordedError_ == 0 ? 0 : StatusAfterReport(recordedError_); }

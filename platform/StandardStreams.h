@@ -18,15 +18,10 @@ struct OutputFailure {
   FailureCause cause = FailureCause::Unknown;
 };
 
-// Called back while the pause waits for its key, whenever the screen may have
-// to be drawn again (the process was continued, the terminal was resized).
-class KeyWaitRedraw {
- public:
-  virtual void Redraw() = 0;
-
- protected:
-  ~KeyWaitRedraw() = default;
-};
+// How the pause's wait ended: by a key, or by the terminal's interrupt key
+// (Ctrl-C) or quit key (Ctrl-\), which end the program there as they do
+// anywhere else in the run.
+enum class PauseKey : std::uint8_t { Any, Interrupt, Quit };
 
 // Standard input and output of the process.
 class StandardStreams {
@@ -54,12 +49,28 @@ class StandardStreams {
   // standard input and reads it without echo; the terminal mode is put back
   // as found before SilenceKeys, or before the wait.
   virtual void WaitForKey() = 0;
-  // The same, calling `redraw` back while it waits.
-  virtual void WaitForKeyRedrawing(KeyWaitRedraw& /*redraw*/) { WaitForKey(); }
-  // Before a report that the pause will follow: keys typed from now on are
-  // not shown on the terminal of standard input (they are discarded by the
-  // pause), until WaitForKey has read its key.
+  // The same, telling whether the key was the terminal's interrupt or quit
+  // key. A system whose pause takes every key as a key never tells.
+  virtual PauseKey WaitForPauseKey() {
+    WaitForKey();
+    return PauseKey::Any;
+  }
+  // While the screen is the program's (from the start of an interactive
+  // run), and before a report that the pause will follow: keys typed from
+  // now on are not shown on the terminal of standard input, until the pause
+  // has read its key (it discards them) or ShowKeysAgain. A run that a stop
+  // gave the terminal back from and that goes on in the background is
+  // stopped here until it is in the foreground again, so that its report and
+  // pause come there.
   virtual void SilenceKeys() {}
+  // The terminal shows typed keys again, as found before SilenceKeys; what
+  // was typed meanwhile stays for whoever reads the terminal next (the
+  // shell after the run).
+  virtual void ShowKeysAgain() {}
+  // After the pause ended by the interrupt or quit key, once everything is
+  // put back and explained: ends the process as that key would have ended
+  // it (by SIGINT or SIGQUIT). Returns where the system has no such end.
+  virtual void EndAsThePauseKey(PauseKey /*key*/) {}
 };
 
 }  // namespace dialsort::platform

@@ -19,6 +19,17 @@ struct CellPosition {
   int column = 1;
 };
 
+// Draws the screen again if that is due. Called in the program's own flow,
+// never from a signal handler, whenever a signal interrupts a wait of the
+// process (for a file, a FIFO, a key) that goes on afterwards.
+class ScreenRedraw {
+ public:
+  virtual void RedrawIfDue() = 0;
+
+ protected:
+  ~ScreenRedraw() = default;
+};
+
 // The column a cursor at `column` is shown in on a screen `columns` wide:
 // one in the deferred-wrap column (past the last, after a character was put
 // in the last) is shown in the last column.
@@ -61,11 +72,20 @@ class Terminal {
   virtual void EndScreen(std::optional<CellPosition> at) = 0;
   // Hands everything gathered since the last Flush to the terminal in one write.
   virtual void Flush() = 0;
+  // The same at the end of one line or clearing: a terminal may hold the
+  // bytes back until the process is about to wait for anything (a file, a
+  // FIFO, a key), or until it has gathered many, so that a run's lines reach
+  // it in fewer writes; what it shows is whole whenever the process waits.
+  virtual void FlushSoon() { Flush(); }
   // Whether what the terminal shows can no longer be relied on (the process
   // was stopped and continued, the terminal was resized): the screen must be
   // drawn again whole, from BeginScreen on, before anything more is drawn.
   // Asking clears the note. A terminal that keeps what it shows never asks.
   virtual bool RepaintDue() { return false; }
+  // From now on a wait of the process that a signal interrupts calls
+  // `redraw` before it waits again; nullptr: no longer. A terminal that keeps
+  // what it shows needs no such call.
+  virtual void RedrawWhileWaiting(ScreenRedraw* /*redraw*/) {}
 };
 
 }  // namespace dialsort::platform

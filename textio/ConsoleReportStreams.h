@@ -8,11 +8,10 @@ namespace dialsort {
 // Standard output and input as the report and the pause use them while the
 // console is shown: what they write on the console's terminal (standard
 // output not redirected) is kept on the screen as well, so that a repaint
-// shows the report and the prompt as they stood, and the pause's wait draws
-// the screen again whenever the terminal asks for it (after a stop, a
-// resize). Everything else goes to the process's streams unchanged.
-class ConsoleReportStreams final : public platform::StandardStreams,
-                                   private platform::KeyWaitRedraw {
+// (after a stop, a resize, also while the pause waits) shows the report and
+// the prompt as they stood. Everything else goes to the process's streams
+// unchanged.
+class ConsoleReportStreams final : public platform::StandardStreams {
  public:
   // `outputRedirected` is the console's own flag, read at each write.
   ConsoleReportStreams(platform::StandardStreams& streams, ConsoleScreen& screen,
@@ -29,15 +28,13 @@ class ConsoleReportStreams final : public platform::StandardStreams,
   }
   void WriteError(std::span<const std::uint8_t> bytes) override { streams_.WriteError(bytes); }
   bool ErrorIsOutput() override { return streams_.ErrorIsOutput(); }
-  void WaitForKey() override { streams_.WaitForKeyRedrawing(*this); }
-  void WaitForKeyRedrawing(platform::KeyWaitRedraw& redraw) override {
-    streams_.WaitForKeyRedrawing(redraw);
-  }
+  void WaitForKey() override { streams_.WaitForKey(); }
+  platform::PauseKey WaitForPauseKey() override { return streams_.WaitForPauseKey(); }
   void SilenceKeys() override { streams_.SilenceKeys(); }
+  void ShowKeysAgain() override { streams_.ShowKeysAgain(); }
+  void EndAsThePauseKey(platform::PauseKey key) override { streams_.EndAsThePauseKey(key); }
 
  private:
-  void Redraw() override { screen_.RepaintIfDue(); }
-
   platform::StandardStreams& streams_;
   ConsoleScreen& screen_;
   const bool& outputRedirected_;

@@ -38,6 +38,11 @@ bool HasControlByte(std::string_view text) {
 
 ConsoleScreen::ConsoleScreen(platform::Terminal& terminal) : terminal_(terminal) {
   Resize(kStandardSize);
+  terminal_.RedrawWhileWaiting(this);
+}
+
+ConsoleScreen::~ConsoleScreen() {
+  terminal_.RedrawWhileWaiting(nullptr);
 }
 
 void ConsoleScreen::ConsoleStart() {
@@ -61,7 +66,7 @@ void ConsoleScreen::ClearScreen() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   PlaceTerminalCursor();
-  terminal_.Flush();
+  EndOperation();
 }
 
 void ConsoleScreen::WriteLine(std::string_view text) {
@@ -87,7 +92,7 @@ void ConsoleScreen::WriteLine(std::string_view text) {
     }
   }
   ConsoleWriteChar(kCarriageReturn);
-  terminal_.Flush();
+  EndOperation();
 }
 
 void ConsoleScreen::ConsoleWriteChar(std::uint8_t character) {
@@ -249,6 +254,9 @@ bool ConsoleScreen::DrawAgainIfDue() {
 // it, the whole screen scrolling, once given back for a report.
 void ConsoleScreen::Repaint() {
   terminal_.BeginScreen({width_, rows_});
+  // The cursor first: a terminal that shows only some of the rows shows
+  // those up to the cursor's.
+  PlaceTerminalCursor();
   terminal_.EraseRows(1, rows_);
   for (int row = 1; row <= rows_; ++row) {
     const auto first =
@@ -276,7 +284,18 @@ void ConsoleScreen::BeginOperation() {
   DrawAgainIfDue();
   if (state_ != TerminalState::Drawing) {
     terminal_.BeginScreen({width_, rows_});
+    PlaceTerminalCursor();
     state_ = TerminalState::Drawing;
+  }
+}
+
+void ConsoleScreen::EndOperation() {
+  // What the terminal could not show of the operation (a view that moved
+  // onto rows drawn out of view), or a stop or a resize meanwhile.
+  if (DrawAgainIfDue()) {
+    terminal_.Flush();
+  } else {
+    terminal_.FlushSoon();
   }
 }
 

@@ -23,7 +23,7 @@ struct ScreenCell {
 // drawing to the terminal in one flush. The screen keeps the size it had at
 // start; when the terminal cannot be relied on any more (a stop, a resize), it
 // is drawn again whole from the cells before anything more is drawn.
-class ConsoleScreen {
+class ConsoleScreen final : private platform::ScreenRedraw {
  public:
   // The normal attribute (light grey on black, shown in the terminal's own
   // colours), for every character written and every cell blanked.
@@ -36,9 +36,12 @@ class ConsoleScreen {
   // A text of this length or more never fits on a row that has begun.
   static constexpr std::size_t kNeverFits = 256;
 
+  // From its making on, a wait of the process that a signal interrupts
+  // draws the screen again if that is due.
   explicit ConsoleScreen(platform::Terminal& terminal);
   ConsoleScreen(const ConsoleScreen&) = delete;
   ConsoleScreen& operator=(const ConsoleScreen&) = delete;
+  ~ConsoleScreen();
 
   // Takes the size from the terminal; the cursor starts at row 1, column 1.
   void ConsoleStart();
@@ -88,11 +91,14 @@ class ConsoleScreen {
     Released,   // given back for a report, cursor still hidden
   };
 
+  void RedrawIfDue() override { RepaintIfDue(); }
   ScreenCell& CellAt(int row, int column);
   // Whether a repaint was due and has been drawn (not yet flushed).
   bool DrawAgainIfDue();
   void Repaint();
   void BeginOperation();
+  // Draws again what is due, then hands the operation's drawing over.
+  void EndOperation();
   void Show(std::uint8_t character);
   void NewLine();
   void ScrollPrintArea();

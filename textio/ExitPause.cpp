@@ -17,16 +17,18 @@ void Write(platform::StandardStreams& streams, std::string_view bytes) {
 
 }  // namespace
 
-void ExitPause(platform::StandardStreams& streams, bool inputRedirected, bool outputRedirected) {
+platform::PauseKey ExitPause(platform::StandardStreams& streams, bool inputRedirected,
+                             bool outputRedirected) {
   if (inputRedirected || outputRedirected) {
-    return;
+    return platform::PauseKey::Any;
   }
   ReportBytes prompt;
   prompt << kLineEnd;
   prompt << LookupMessage(message_key::kHitAnyKey);
   Write(streams, prompt.View());
-  streams.WaitForKey();
+  const platform::PauseKey key = streams.WaitForPauseKey();
   Write(streams, kLineEnd);
+  return key;
 }
 
 }  // namespace dialsort

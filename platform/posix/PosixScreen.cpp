@@ -1,6 +1,8 @@
 #include "platform/posix/PosixScreen.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +25,25 @@ bool OutputToAnotherProgram() {
 }  // namespace
 
 PosixScreen::PosixScreen(int fd, bool ownsFd, bool addressable) : device_(fd, ownsFd) {
+  const CharacterSet characterSet = LocaleCharacterSet();
   if (addressable) {
-    renderer_ = std::make_unique<TerminalRenderer>(device_);
+    renderer_ = std::make_unique<TerminalRenderer>(device_, characterSet);
   } else {
-    renderer_ = std::make_unique<PlainLineTerminal>(device_);
+    renderer_ = std::make_unique<PlainLineTerminal>(device_, characterSet);
   }
+}
+
+CharacterSet PosixScreen::LocaleCharacterSet() {
+  // The environment's locale is looked at without becoming the process's
+  // own: numbers and the system's messages stay those of the C locale. One
+  // that the system does not have is the C locale, as for any program.
+  const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", nullptr);
+  if (environment == nullptr) {
+    return CharacterSetNamed(::nl_langinfo(CODESET));
+  }
+  const CharacterSet characterSet = CharacterSetNamed(::nl_langinfo_l(CODESET, environment));
+  ::freelocale(environment);
+  return characterSet;
 }
 
 bool PosixScreen::TerminalCanAddressCursor() {

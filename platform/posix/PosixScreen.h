@@ -23,6 +23,9 @@ class PosixScreen {
   // (cursor addressing, a scrolling region, erasing): TERM is set, and not
   // empty and not "dumb". Its value is not looked up any further.
   static bool TerminalCanAddressCursor();
+  // The character set of the locale that the environment names (LC_ALL,
+  // LC_CTYPE, LANG), which the terminal is taken to show its bytes in.
+  static CharacterSet LocaleCharacterSet();
 
   // `addressable`: whether the terminal can address its cursor (see
   // TerminalCanAddressCursor); otherwise the screen is written as plain lines.

@@ -17,18 +17,18 @@
 namespace dialsort::platform {
 namespace {
 
-// Waits for one byte and reads it. The wait is a poll, which every handled
-// signal ends: `redraw` is called before each wait, so that the screen is
-// drawn again after a stop or a resize. A descriptor that is non-blocking
-// (set so by whoever shares it) is waited for all the same. Returns at the
-// end of input or on a failure as well.
-void ReadOneByte(int fd, KeyWaitRedraw& redraw) {
+// Waits for one byte and reads it; -1 at the end of input or on a failure.
+// The wait is a poll, which every handled signal ends: before each wait the
+// screen is drawn again if a stop or a resize has made that due. A
+// descriptor that is non-blocking (set so by whoever shares it) is waited
+// for all the same.
+int ReadOneByte(int fd) {
   for (;;) {
-    redraw.Redraw();
+    terminal_restore::RedrawAfterInterruption();
     pollfd ready{fd, POLLIN, 0};
     if (systemCalls.poll(&ready, 1, -1) < 0) {
       if (errno != EINTR) {
-        return;
+        return -1;
       }
       // Continued in the background (`bg`): the terminal belongs to the
       // shell, and the process stops as a read would stop it.
@@ -38,21 +38,42 @@ void ReadOneByte(int fd, KeyWaitRedraw& redraw) {
       continue;
     }
     if ((ready.revents & POLLIN) == 0) {
-      return;  // hung up, or not readable at all
+      return -1;  // hung up, or not readable at all
     }
     unsigned char key = 0;
-    if (systemCalls.read(fd, &key, 1) >= 0 ||
-        (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      return;
+    const ssize_t count = systemCalls.read(fd, &key, 1);
+    if (count == 1) {
+      return key;
+    }
+    if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+      return -1;
     }
   }
 }
 
-// A pause that draws nothing again.
-class NoRedraw final : public KeyWaitRedraw {
- public:
-  void Redraw() override {}
+// The keys with which the terminal, in the mode found before the pause,
+// interrupts, quits and suspends the program; -1 for one that it does not
+// have (signal keys switched off, or that key disabled), which is then a key
+// like any other.
+struct SignalKeys {
+  int interrupt = -1;
+  int quit = -1;
+  int suspend = -1;
 };
+
+SignalKeys SignalKeysOf(const termios& mode) {
+  SignalKeys keys;
+  if ((mode.c_lflag & ISIG) == 0) {
+    return keys;
+  }
+  const auto key = [](cc_t character) {
+    return character == _POSIX_VDISABLE ? -1 : static_cast<int>(character);
+  };
+  keys.interrupt = key(mode.c_cc[VINTR]);
+  keys.quit = key(mode.c_cc[VQUIT]);
+  keys.suspend = key(mode.c_cc[VSUSP]);
+  return keys;
+}
 
 // Both descriptors are terminals, and the same one: the same device, or
 // both the controlling terminal of the process (one of them may be opened
@@ -94,6 +115,18 @@ bool PosixStandardStreams::ErrorIsOutput() {
 }
 
 void PosixStandardStreams::SilenceKeys() {
+  // Given back by a stop and going on in the background (`bg`): stopped
+  // until it is in the foreground again, as a write of the terminal with
+  // TOSTOP would stop it, so that nothing is written on the shell's screen
+  // and the pause waits where its keys are typed. A process group that
+  // cannot be stopped (no parent of the session's left) goes on.
+  while (::isatty(STDIN_FILENO) == 1 && InBackgroundOf(STDIN_FILENO)) {
+    const unsigned long continued = terminal_restore::ContinuesSoFar();
+    ::kill(0, SIGTTOU);
+    if (terminal_restore::ContinuesSoFar() == continued) {
+      break;
+    }
+  }
   termios found{};
   if (silenced_ || ::isatty(STDIN_FILENO) != 1 || InBackgroundOf(STDIN_FILENO) ||
       systemCalls.tcgetattr(STDIN_FILENO, &found) != 0) {
@@ -110,31 +143,67 @@ void PosixStandardStreams::SilenceKeys() {
   silenced_ = true;
 }
 
-void PosixStandardStreams::WaitForKey() {
-  NoRedraw noRedraw;
-  WaitForKeyRedrawing(noRedraw);
+void PosixStandardStreams::ShowKeysAgain() {
+  if (!silenced_) {
+    return;
+  }
+  terminal_restore::PutModeBack(STDIN_FILENO, silencedFrom_);
+  silenced_ = false;
 }
 
-void PosixStandardStreams::WaitForKeyRedrawing(KeyWaitRedraw& redraw) {
+void PosixStandardStreams::WaitForKey() {
+  WaitForPauseKey();
+}
+
+PauseKey PosixStandardStreams::WaitForPauseKey() {
   termios found = silencedFrom_;
   if (::isatty(STDIN_FILENO) != 1 ||
       (!silenced_ && systemCalls.tcgetattr(STDIN_FILENO, &found) != 0)) {
-    return;
+    return PauseKey::Any;
   }
   // Keys typed before the pause do not count.
   ::tcflush(STDIN_FILENO, TCIFLUSH);
   termios raw = found;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG));
+  // No flow control: Ctrl-S and Ctrl-Q are keys like any other, and output
+  // that a Ctrl-S typed earlier held back goes on.
+  raw.c_iflag &= static_cast<tcflag_t>(~IXON);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  const SignalKeys signalKeys = SignalKeysOf(found);
+  PauseKey pressed = PauseKey::Any;
   terminal_restore::RememberMode(STDIN_FILENO, found, raw);
   if (systemCalls.tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
-    ReadOneByte(STDIN_FILENO, redraw);
-    // The rest of a key that sends a sequence (an arrow key) goes with it.
-    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    for (;;) {
+      const int key = ReadOneByte(STDIN_FILENO);
+      // The rest of a key that sends a sequence (an arrow key) goes with it.
+      ::tcflush(STDIN_FILENO, TCIFLUSH);
+      if (key < 0 || key != signalKeys.suspend) {
+        if (key >= 0 && key == signalKeys.interrupt) {
+          pressed = PauseKey::Interrupt;
+        } else if (key >= 0 && key == signalKeys.quit) {
+          pressed = PauseKey::Quit;
+        }
+        break;
+      }
+      // Suspended as by the terminal's own key: the stop puts the terminal
+      // back; brought to the foreground again, the pause's mode is set
+      // again, the screen (the report and the prompt with it) is drawn
+      // again, and the pause waits on.
+      ::kill(0, SIGTSTP);
+    }
   }
   terminal_restore::PutModeBack(STDIN_FILENO, found);
   silenced_ = false;
+  return pressed;
+}
+
+void PosixStandardStreams::EndAsThePauseKey(PauseKey key) {
+  if (key == PauseKey::Interrupt) {
+    terminal_restore::EndBySignal(SIGINT);
+  } else if (key == PauseKey::Quit) {
+    terminal_restore::EndBySignal(SIGQUIT);
+  }
 }
 
 // The streams of this process: constant-initialised, so that making them

@@ -18,13 +18,19 @@ class PosixStandardStreams final : public OsStandardStreams {
   bool InputIsConsoleKeyboard() override;
   // Descriptors 1 and 2 on the same device and inode.
   bool ErrorIsOutput() override;
-  // Without echo and without the interrupt key (Ctrl-C is a key like any
-  // other); a key that sends several bytes is discarded whole.
-  // While it waits, a process in the background (continued with `bg` after
-  // a stop) stops again as a read of the terminal would stop it.
+  // Without echo and without flow control (Ctrl-S and Ctrl-Q are keys);
+  // a key that sends several bytes is discarded whole. The terminal's
+  // interrupt and quit keys (Ctrl-C, Ctrl-\) end the wait as such; its
+  // suspend key (Ctrl-Z) stops the process as it would anywhere, and the
+  // wait goes on once it is continued in the foreground. While it waits, a
+  // process in the background (continued with `bg` after a stop) stops
+  // again as a read of the terminal would stop it.
   void WaitForKey() override;
-  void WaitForKeyRedrawing(KeyWaitRedraw& redraw) override;
+  PauseKey WaitForPauseKey() override;
   void SilenceKeys() override;
+  void ShowKeysAgain() override;
+  // By SIGINT or SIGQUIT with its default action.
+  void EndAsThePauseKey(PauseKey key) override;
 
  private:
   WriteOnceCall WriteOnce() const override;

@@ -32,6 +32,9 @@ void PosixTerminalDevice::Write(std::span<const std::uint8_t> bytes) {
   if (terminal_restore::TerminalGivenBack()) {
     return;
   }
+  // Not drawn again from within its own write, interrupted or not: the
+  // next drawing asks whether a repaint is due.
+  const terminal_restore::NoRedrawMeanwhile drawing;
   static_cast<void>(WriteAllToDescriptor(fd_, bytes));
 }
 
@@ -45,6 +48,15 @@ void PosixTerminalDevice::DisarmRestore() {
 
 bool PosixTerminalDevice::RepaintDue() {
   return terminal_restore::RepaintDue();
+}
+
+void PosixTerminalDevice::RedrawWhileWaiting(ScreenRedraw* redraw) {
+  terminal_restore::RedrawWhileWaiting(redraw);
+}
+
+bool PosixTerminalDevice::HoldUntilWaiting(HeldOutput* held) {
+  terminal_restore::HoldUntilWaiting(held);
+  return true;
 }
 
 }  // namespace dialsort::platform

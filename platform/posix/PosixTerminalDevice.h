@@ -20,6 +20,9 @@ class PosixTerminalDevice final : public TerminalDevice {
   void ArmRestore(std::span<const std::uint8_t> undo) override;
   void DisarmRestore() override;
   bool RepaintDue() override;
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override;
+  // Before every system call that may wait (RetryOnInterrupt).
+  bool HoldUntilWaiting(HeldOutput* held) override;
 
  private:
   int fd_ = -1;

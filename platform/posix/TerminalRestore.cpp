@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/Foreground.h"
@@ -76,11 +77,19 @@ struct RestoreState {
   volatile std::sig_atomic_t suspended = 0;
   // Set when the screen must be drawn again; cleared by RepaintDue.
   volatile std::sig_atomic_t repaint = 0;
+  // Counts the continuings (SIGCONT); it only grows.
+  volatile std::sig_atomic_t continues = 0;
   // Every signal that has a handler here; blocked while any handler runs.
   sigset_t handled{};
 };
 
 RestoreState state;
+
+// The screen's redraw after an interrupted wait, and whether the screen is
+// being drawn. Used by the program's flow only, never by a handler.
+ScreenRedraw* waitRedraw = nullptr;
+HeldOutput* heldOutput = nullptr;
+bool screenBeingDrawn = false;
 
 // The fault handler's own stack.
 alignas(16) std::array<std::byte, kFaultStackSize> faultStack;
@@ -176,13 +185,23 @@ void SetTerminalAgain() {
   }
 }
 
+// Whether a wait that the signal's handler interrupts ends (with EINTR), so
+// that the program's flow can draw the screen again before it waits again:
+// a stop, the continuing and a resize. Every other handler ends the process.
+bool EndsTheWait(int signalNumber) {
+  return signalNumber == SIGTSTP || signalNumber == SIGTTIN || signalNumber == SIGTTOU ||
+         signalNumber == SIGCONT || signalNumber == SIGWINCH;
+}
+
+int HandlerFlags(int signalNumber) {
+  return EndsTheWait(signalNumber) ? 0 : SA_RESTART;
+}
+
 void SetHandler(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = state.handled;
-  // A stop and the continuing return to what was interrupted: an
-  // interrupted call goes on as if nothing had happened.
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = HandlerFlags(signalNumber);
   ::sigaction(signalNumber, &action, nullptr);
 }
 
@@ -238,6 +257,7 @@ extern "C" void OnStopSignal(int signalNumber) {
 // the screen meanwhile.
 extern "C" void OnContinue(int /*signalNumber*/) {
   const int savedErrno = errno;
+  state.continues = state.continues + 1;
   SetTerminalAgain();
   errno = savedErrno;
 }
@@ -276,7 +296,7 @@ void InstallHandler(int signalNumber, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_mask = state.handled;
-  action.sa_flags = SA_RESTART;
+  action.sa_flags = HandlerFlags(signalNumber);
   Install(signalNumber, action);
 }
 
@@ -410,6 +430,39 @@ bool RepaintDue() {
   return true;
 }
 
+void RedrawWhileWaiting(ScreenRedraw* redraw) {
+  waitRedraw = redraw;
+}
+
+void RedrawAfterInterruption() {
+  if (waitRedraw == nullptr || screenBeingDrawn) {
+    return;
+  }
+  const NoRedrawMeanwhile drawing;
+  waitRedraw->RedrawIfDue();
+}
+
+void HoldUntilWaiting(HeldOutput* held) {
+  heldOutput = held;
+}
+
+void BeforeWaiting() {
+  if (heldOutput == nullptr || screenBeingDrawn) {
+    return;
+  }
+  HeldOutput* const held = std::exchange(heldOutput, nullptr);
+  const NoRedrawMeanwhile drawing;
+  held->WriteHeld();
+}
+
+NoRedrawMeanwhile::NoRedrawMeanwhile() : wasDrawing_(screenBeingDrawn) {
+  screenBeingDrawn = true;
+}
+
+NoRedrawMeanwhile::~NoRedrawMeanwhile() {
+  screenBeingDrawn = wasDrawing_;
+}
+
 void RememberMode(int fd, const termios& found, const termios& changed) {
   ForgetMode(fd);
   // The first free slot after the last one in use keeps the table in the
@@ -443,9 +496,29 @@ void ForgetMode(int fd) {
 
 void PutModeBack(int fd, const termios& found) {
   WithoutSignals([&] {
-    systemCalls.tcsetattr(fd, TCSANOW, &found);
+    if (state.suspended == 0) {
+      systemCalls.tcsetattr(fd, TCSANOW, &found);
+    }
     ForgetMode(fd);
   });
+}
+
+unsigned long ContinuesSoFar() {
+  return static_cast<unsigned long>(state.continues);
+}
+
+void EndBySignal(int signalNumber) {
+  // To the whole process group, as the terminal sends its keys' signals to
+  // its foreground group, of which the pause's process is one: a script
+  // that ran the program ends with it.
+  SetHandler(signalNumber, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::kill(0, signalNumber);
+  // The default action ends the process; should it not, end it all the same.
+  ::_exit(128 + signalNumber);
 }
 
 }  // namespace dialsort::platform::terminal_restore

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/Terminal.h"
+#include "platform/terminal/TerminalDevice.h"
+
 namespace dialsort::platform {
 
 // Puts the terminal back when a signal ends or stops the process while the
@@ -24,8 +27,11 @@ namespace dialsort::platform {
 //   on SIGCONT): the changed modes are set again, and a repaint is noted.
 // - SIGWINCH: a repaint is noted.
 //
-// The screen itself is drawn again only by the program's own flow, which asks
-// RepaintDue before it draws. The handlers only use what is prepared here
+// The handlers of the stops, of SIGCONT and of SIGWINCH let a wait of the
+// process that they interrupt end (they do not restart it): the program's
+// flow then draws the screen again (RedrawAfterInterruption) and waits
+// again. The screen itself is drawn again only by the program's own flow,
+// which asks RepaintDue before it draws. The handlers only use what is prepared here
 // beforehand (a copy of the bytes and the modes in fixed tables) and calls
 // that are safe in a signal handler (write, fcntl, tcflow, tcgetattr,
 // tcsetattr, tcgetpgrp, sigaction, raise). They never wait for a terminal: bytes it does
@@ -64,6 +70,39 @@ bool TerminalGivenBack();
 // again. Asking clears the note.
 bool RepaintDue();
 
+// How many times the process has been continued (SIGCONT) so far: a stop
+// that a process sends itself has taken place when it has grown.
+unsigned long ContinuesSoFar();
+
+// Ends the process by the signal with its default action, sent to its
+// process group, now that the terminal is put back: as the terminal's key
+// would have ended it.
+[[noreturn]] void EndBySignal(int signalNumber);
+
+// The screen's redraw, called after a wait is interrupted; nullptr: none.
+void RedrawWhileWaiting(ScreenRedraw* redraw);
+// Called by the program's flow after a signal has interrupted a wait, before
+// it waits again: the screen is drawn again if that is due, unless it is
+// being drawn (its own write, interrupted, is under way).
+void RedrawAfterInterruption();
+// The screen's bytes held back until the process waits; nullptr: none.
+void HoldUntilWaiting(HeldOutput* held);
+// Called by the program's flow before a system call that may wait: the
+// screen's held bytes are written first, unless the screen is being drawn.
+void BeforeWaiting();
+// While one lives, an interrupted wait draws nothing: the screen is being
+// drawn.
+class NoRedrawMeanwhile {
+ public:
+  NoRedrawMeanwhile();
+  NoRedrawMeanwhile(const NoRedrawMeanwhile&) = delete;
+  NoRedrawMeanwhile& operator=(const NoRedrawMeanwhile&) = delete;
+  ~NoRedrawMeanwhile();
+
+ private:
+  bool wasDrawing_ = false;
+};
+
 // How many terminal modes can be remembered at once (the pause and a few
 // terminal channels).
 inline constexpr std::size_t kMaxModes = 8;
@@ -78,6 +117,9 @@ void RememberMode(int fd, const termios& found, const termios& changed);
 void ForgetMode(int fd);
 // Sets `found` on fd and forgets its mode, with no signal handled in
 // between: a stop and a continuing there could set the changed mode again.
+// While a stop has given the terminal back (the process goes on in the
+// background) the mode is as found already and is only forgotten: setting
+// it would stop the process.
 void PutModeBack(int fd, const termios& found);
 
 }  // namespace terminal_restore

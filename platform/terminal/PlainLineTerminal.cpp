@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/Bytes.h"
-#include "platform/terminal/Cp437Utf8.h"
 
 namespace dialsort::platform {
 
@@ -33,7 +32,7 @@ void PlainLineTerminal::PutCharacters(CellPosition at, std::span<const std::uint
   row_ = at.row;
   batch_.append(static_cast<std::size_t>(std::max(at.column - column_, 0)), ' ');
   for (std::uint8_t character : characters) {
-    batch_.append(Cp437Utf8(character));
+    batch_.append(glyphs_.Bytes(character));
   }
   column_ = at.column + static_cast<int>(characters.size());
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Terminal.h"
+#include "platform/terminal/GlyphEncoding.h"
 #include "platform/terminal/TerminalDevice.h"
 
 namespace dialsort::platform {
@@ -14,12 +15,13 @@ namespace dialsort::platform {
 // (TERM unset or dumb: an editor's shell buffer, a serial line): the rows the
 // screen writes become plain lines, one after the other, each line end a CR
 // LF. No control sequence is sent and nothing is cleared; characters are
-// their glyphs of the PC character set in UTF-8, as on any terminal, and the
-// bell is the byte 7. The terminal's state is never changed, so there is
+// their glyphs of the PC character set in the terminal's character set, as on
+// any terminal, and the bell is the byte 7. The terminal's state is never changed, so there is
 // nothing to put back.
 class PlainLineTerminal final : public Terminal {
  public:
-  explicit PlainLineTerminal(TerminalDevice& device) : device_(device) {}
+  explicit PlainLineTerminal(TerminalDevice& device, CharacterSet characterSet = CharacterSet::Utf8)
+      : device_(device), glyphs_(GlyphEncoding::Of(characterSet)) {}
 
   std::optional<TerminalSize> Size() override { return device_.Size(); }
   void BeginScreen(TerminalSize /*screen*/) override {}
@@ -31,11 +33,13 @@ class PlainLineTerminal final : public Terminal {
   void ReleaseForReport(CellPosition /*at*/) override {}
   void EndScreen(std::optional<CellPosition> /*at*/) override {}
   void Flush() override;
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override { device_.RedrawWhileWaiting(redraw); }
 
  private:
   void LineEnd();
 
   TerminalDevice& device_;
+  const GlyphEncoding& glyphs_;
   std::string batch_;
   // The screen row that the line being written stands for, and the column
   // its next character would take.

@@ -8,6 +8,16 @@
 
 namespace dialsort::platform {
 
+// Bytes for the terminal that are held back for a moment: written when the
+// process is about to wait for anything, or sooner.
+class HeldOutput {
+ public:
+  virtual void WriteHeld() = 0;
+
+ protected:
+  ~HeldOutput() = default;
+};
+
 // The byte level of a terminal: what the renderer draws with.
 class TerminalDevice {
  public:
@@ -27,6 +37,14 @@ class TerminalDevice {
   // was stopped and the shell wrote on it, or it was resized): the screen
   // must be drawn again whole. Asking clears the note.
   virtual bool RepaintDue() = 0;
+  // See Terminal::RedrawWhileWaiting.
+  virtual void RedrawWhileWaiting(ScreenRedraw* /*redraw*/) {}
+  // Whether the device will have `held` write its bytes before the process
+  // next waits for anything (a file, a FIFO, a key, a slow terminal), so
+  // that they may wait until then; nullptr: nothing is held any more. A
+  // device that cannot tell when the process waits answers false, and the
+  // bytes go at once.
+  virtual bool HoldUntilWaiting(HeldOutput* /*held*/) { return false; }
 };
 
 }  // namespace dialsort::platform

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "platform/Bytes.h"
-#include "platform/terminal/Cp437Utf8.h"
 
 namespace dialsort::platform {
 namespace {
@@ -48,54 +47,80 @@ void TerminalRenderer::BeginScreen(TerminalSize screen) {
   Append(kHideCursor);
   Append(kDefaultAttributes);
   // Setting the region also moves the cursor (home, on most terminals). A
-  // terminal of one row has no region to set.
+  // terminal of one row has no region to set: the whole screen scrolls.
   if (VisiblePrintAreaBottom() > 1) {
     Append("\x1b[1;");
     AppendNumber(VisiblePrintAreaBottom());
     Append("r");
+  } else {
+    Append(kWholeScreenScrolls);
   }
   actualCursor_.reset();
   placedCursor_.reset();
-  scrolledOutOfView_ = false;
+  viewTop_ = ViewTopFor(cursorRow_);
+  fresh_ = true;
+  viewLost_ = false;
   drawing_ = true;
   released_ = false;
 }
 
 void TerminalRenderer::EraseRows(int firstRow, int lastRow) {
+  fresh_ = false;
+  if (lastRow + 1 >= blankFrom_) {
+    blankFrom_ = std::min(blankFrom_, firstRow);
+  }
   if (firstRow == 1 && lastRow == screen_.rows) {
     Append(kEraseDisplay);
     return;
   }
-  for (int row = firstRow; row <= std::min(lastRow, visible_.rows); ++row) {
+  const int viewBottom = viewTop_ + ViewRows() - 1;
+  for (int row = std::max(firstRow, viewTop_); row <= std::min(lastRow, viewBottom); ++row) {
     MoveTo({row, 1});
     Append(kEraseLine);
   }
 }
 
+// The terminal's scrolling region shows the screen's rows from the view's
+// top on: scrolling it shows the print area's scroll when those rows are
+// all in the print area and the row that comes into the region from below
+// is blank (or is the print area's new blank row).
 void TerminalRenderer::ScrollPrintAreaUp() {
-  if (VisiblePrintAreaBottom() < screen_.rows - 1) {
-    scrolledOutOfView_ = true;
+  fresh_ = false;
+  const int printAreaBottom = screen_.rows - 1;
+  const int regionBottom = viewTop_ + VisiblePrintAreaBottom() - 1;
+  const bool shownByScrolling = regionBottom <= printAreaBottom &&
+                                (regionBottom == printAreaBottom || regionBottom + 1 >= blankFrom_);
+  if (blankFrom_ <= printAreaBottom + 1) {
+    blankFrom_ = std::max(1, blankFrom_ - 1);
+  }
+  if (!shownByScrolling) {
+    viewLost_ = true;
     return;
   }
-  MoveTo({screen_.rows - 1, 1});
+  MoveToTerminalCell({VisiblePrintAreaBottom(), 1});
   Append(kIndex);
 }
 
 void TerminalRenderer::PutCharacters(CellPosition at, std::span<const std::uint8_t> characters) {
+  if (characters.empty()) {
+    return;
+  }
+  fresh_ = false;
+  blankFrom_ = std::max(blankFrom_, at.row + 1);
   const int room = std::min(screen_.columns, visible_.columns) - at.column + 1;
-  if (characters.empty() || at.row > visible_.rows || room <= 0) {
+  if (at.row < viewTop_ || at.row >= viewTop_ + ViewRows() || room <= 0) {
     return;
   }
   characters = characters.first(std::min(characters.size(), static_cast<std::size_t>(room)));
   MoveTo(at);
   for (std::uint8_t character : characters) {
-    Append(Cp437Utf8(character));
+    Append(glyphs_.Bytes(character));
   }
   const int nextColumn = at.column + static_cast<int>(characters.size());
   if (nextColumn > std::min(screen_.columns, visible_.columns)) {
     actualCursor_.reset();
   } else {
-    actualCursor_ = CellPosition{at.row, nextColumn};
+    actualCursor_ = CellPosition{at.row - viewTop_ + 1, nextColumn};
   }
 }
 
@@ -104,6 +129,7 @@ void TerminalRenderer::Bell() {
 }
 
 void TerminalRenderer::PlaceCursor(CellPosition at) {
+  FollowCursor(at.row);
   placedCursor_ = at;
 }
 
@@ -111,6 +137,7 @@ void TerminalRenderer::ReleaseForReport(CellPosition at) {
   if (!drawing_) {
     return;
   }
+  FollowCursor(at.row);
   Append(kWholeScreenScrolls);
   Append(kDefaultAttributes);
   actualCursor_.reset();
@@ -139,10 +166,25 @@ void TerminalRenderer::EndScreen(std::optional<CellPosition> at) {
 }
 
 void TerminalRenderer::Flush() {
+  EndBatch();
+  WriteBatch();
+}
+
+void TerminalRenderer::FlushSoon() {
+  EndBatch();
+  if (batch_.size() >= kMostBytesHeld || !device_.HoldUntilWaiting(this)) {
+    WriteBatch();
+  }
+}
+
+void TerminalRenderer::EndBatch() {
   if ((drawing_ || released_) && placedCursor_) {
     MoveTo(*placedCursor_);
   }
   UpdateRestore(true);
+}
+
+void TerminalRenderer::WriteBatch() {
   if (!batch_.empty()) {
     device_.Write(AsBytes(batch_));
     batch_.clear();
@@ -153,10 +195,10 @@ void TerminalRenderer::Flush() {
 bool TerminalRenderer::RepaintDue() {
   if (device_.RepaintDue()) {
     visibleKnown_ = false;
-    scrolledOutOfView_ = false;
+    viewLost_ = false;
     return true;
   }
-  return std::exchange(scrolledOutOfView_, false);
+  return std::exchange(viewLost_, false);
 }
 
 // Armed before a batch that changes the terminal, disarmed after the batch
@@ -172,11 +214,42 @@ void TerminalRenderer::UpdateRestore(bool beforeBatch) {
   }
 }
 
+// The view moves to keep the cursor's row in view, on the terminal's last
+// row once the cursor is below the rows that fit. Moving down onto rows that
+// are blank is a scroll of the terminal; any other move makes a repaint due.
+// Right after BeginScreen, before anything is drawn, the view moves for free.
+void TerminalRenderer::FollowCursor(int row) {
+  cursorRow_ = row;
+  const int top = ViewTopFor(row);
+  if (top == viewTop_) {
+    return;
+  }
+  const int rows = ViewRows();
+  const bool allBlank = blankFrom_ == 1;
+  const bool downOntoBlankRows =
+      top > viewTop_ && viewTop_ + rows >= blankFrom_ && VisiblePrintAreaBottom() >= rows;
+  if (!fresh_ && !allBlank) {
+    if (downOntoBlankRows) {
+      for (int step = 0; step < std::min(top - viewTop_, rows); ++step) {
+        MoveToTerminalCell({rows, 1});
+        Append(kIndex);
+      }
+    } else {
+      viewLost_ = true;
+    }
+  }
+  viewTop_ = top;
+}
+
 void TerminalRenderer::MoveTo(CellPosition at) {
   // A cursor in the deferred-wrap column is shown in the last column; one
   // beyond a smaller terminal's edge at that edge.
   at.column = ShownColumn(at.column, std::min(screen_.columns, visible_.columns));
-  at.row = std::clamp(at.row, 1, std::max(visible_.rows, 1));
+  at.row = std::clamp(at.row - viewTop_ + 1, 1, ViewRows());
+  MoveToTerminalCell(at);
+}
+
+void TerminalRenderer::MoveToTerminalCell(CellPosition at) {
   if (SamePosition(actualCursor_, at)) {
     return;
   }

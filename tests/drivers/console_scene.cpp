@@ -23,11 +23,11 @@
 #include <thread>
 
 #include "fakes/FakeFileSystem.h"
-#include "platform/terminal/Cp437Utf8.h"
 #include "platform/ProcessSetup.h"
 #include "platform/posix/Foreground.h"
 #include "platform/posix/PosixScreen.h"
 #include "platform/posix/PosixStandardStreams.h"
+#include "platform/terminal/GlyphEncoding.h"
 #include "textio/ChannelSet.h"
 #include "textio/Console.h"
 
@@ -87,7 +87,8 @@ void Dump(const ConsoleScreen& screen, const std::string& path) {
     std::string text = screen.RowText(row);
     text.erase(text.find_last_not_of(' ') + 1);
     for (char byte : text) {
-      out << platform::Cp437Utf8(static_cast<std::uint8_t>(byte));
+      out << platform::GlyphEncoding::Of(platform::CharacterSet::Utf8)
+                 .Bytes(static_cast<std::uint8_t>(byte));
     }
     out << '\n';
   }

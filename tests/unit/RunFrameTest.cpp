@@ -81,8 +81,9 @@ TEST(RunFrame, FailureWhileClosingAfterAFailureGivesTwoReportsAndOnePause) {
 }
 
 // A run in the background of its terminal reports but does not pause: it
-// may not read the terminal. Keys typed are silenced from before the report
-// exactly when the pause follows it, and left alone otherwise.
+// may not read the terminal. Keys typed are silenced from the start and
+// again before the report exactly when the pause follows it (the terminal's
+// keys are the console's), and left alone otherwise.
 TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForeground) {
   struct Case {
     bool inputTerminal;
@@ -100,11 +101,47 @@ TEST(RunFrame, ReportsAreFollowedByAPauseOnlyOnAnInteractiveConsoleInTheForegrou
     platform::Os os{files, streams, nullptr, c.inBackground};
     EXPECT_EQ(StartUp(os, kDialsortProgram), 53);
     EXPECT_EQ(streams.keyWaits, c.pauses);
-    EXPECT_EQ(streams.silencedAfterWrites,
-              c.pauses != 0 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+    const std::vector<std::size_t> silenced =
+        c.pauses != 0 ? std::vector<std::size_t>(2, 0) : std::vector<std::size_t>{};
+    EXPECT_EQ(streams.silencedAfterWrites, silenced);
     const std::string report = Report("File not found", call_site::kOpenDataFile);
     EXPECT_TRUE(streams.Output().starts_with(report));
     EXPECT_EQ(streams.Output().size() > report.size(), c.pauses != 0) << "the prompt";
+  }
+}
+
+// The keys typed during an interactive run are not shown from before its
+// first line to after its last, and then shown again for the shell; a run
+// whose standard input or output is not the terminal leaves them alone.
+TEST(RunFrame, KeysTypedDuringAnInteractiveRunAreNotShownUntilItsEnd) {
+  for (const bool interactive : {true, false}) {
+    SCOPED_TRACE(interactive);
+    InProcessRun run(kWorkedRun, interactive);
+    run.Start();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.streams.silencedAfterWrites,
+              interactive ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+    EXPECT_EQ(run.streams.shownAgainAfterWrites,
+              std::vector<std::size_t>{run.streams.writes.size()});
+  }
+}
+
+// Ctrl-C or Ctrl-\ at the pause: the terminal is put back, the report is
+// explained, and only then the process ends as that key ends it; any other
+// key ends the run with the error's number.
+TEST(RunFrame, TheInterruptAndQuitKeysAtThePauseEndTheProgramAfterTheExplanation) {
+  for (const platform::PauseKey key :
+       {platform::PauseKey::Any, platform::PauseKey::Interrupt, platform::PauseKey::Quit}) {
+    SCOPED_TRACE(static_cast<int>(key));
+    InProcessRun run("Alabama,205\r\nAlaska,907\r\n", /*interactive=*/true);
+    run.streams.pauseKey = key;
+    run.Start();
+    EXPECT_EQ(run.streams.keyWaits, 1u);
+    EXPECT_EQ(run.streams.endedAs, std::vector<platform::PauseKey>{key});
+    EXPECT_EQ(run.streams.endedAfterErrorBytes,
+              std::vector<std::size_t>{run.streams.errorOutput.size()});
+    EXPECT_NE(run.streams.errorOutput.find("(error 11)"), std::string::npos);
+    EXPECT_EQ(run.status, 11) << "where the process is not ended by the key";
   }
 }
 

@@ -8,14 +8,13 @@
 #include "fakes/FakeTerminalDevice.h"
 #include "fakes/ReplayTerminal.h"
 #include "platform/Cp437.h"
-#include "platform/terminal/Cp437Utf8.h"
+#include "platform/terminal/GlyphEncoding.h"
 #include "textio/ConsoleScreen.h"
 
 namespace dialsort {
 namespace {
 
 using platform::Cp437Glyph;
-using platform::Cp437Utf8;
 using platform::DecodeUtf8;
 using platform::FakeTerminalDevice;
 using platform::ReplayTerminal;
@@ -39,6 +38,11 @@ struct Drawn {
   TerminalRenderer renderer{device};
   ConsoleScreen screen{renderer};
 };
+
+// A byte's glyph as the renderer writes it to a UTF-8 terminal.
+std::string_view Utf8Glyph(std::uint8_t byte) {
+  return platform::GlyphEncoding::Of(platform::CharacterSet::Utf8).Bytes(byte);
+}
 
 void ExpectTerminalShowsTheModel(const ReplayTerminal& terminal, const ConsoleScreen& screen) {
   for (const std::string& fault : terminal.faults) {
@@ -72,13 +76,13 @@ TEST(Cp437, SpotChecks) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437Glyph(c.byte), c.glyph) << int{c.byte};
-    EXPECT_EQ(Cp437Utf8(c.byte), c.utf8) << int{c.byte};
+    EXPECT_EQ(Utf8Glyph(c.byte), c.utf8) << int{c.byte};
   }
 }
 
 TEST(Cp437, EveryByteIsAPrintableGlyphInWellFormedUtf8) {
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string_view utf8 = Cp437Utf8(static_cast<std::uint8_t>(byte));
+    const std::string_view utf8 = Utf8Glyph(static_cast<std::uint8_t>(byte));
     std::size_t at = 0;
     EXPECT_EQ(DecodeUtf8(utf8, at), Cp437Glyph(static_cast<std::uint8_t>(byte))) << byte;
     EXPECT_EQ(at, utf8.size()) << byte;
@@ -155,6 +159,45 @@ TEST(TerminalRenderer, EachConsoleServiceIsOneWrite) {
   EXPECT_EQ(d.device.writes.size(), 31u);
   d.screen.RestoreConsole();
   EXPECT_EQ(d.device.writes.size(), 32u);
+}
+
+// Where the device can tell when the process waits, the lines wait for that
+// moment (or for a buffer's worth) and go in one write, the very bytes that
+// they would have been one by one; a report and the end go at once.
+TEST(TerminalRenderer, LinesAreHeldUntilTheProcessWaits) {
+  Drawn eachAtOnce;
+  Drawn held;
+  held.device.holdsUntilWaiting = true;
+  const auto lines = [](Drawn& d, int count) {
+    for (int k = 1; k <= count; ++k) {
+      d.screen.WriteLine("Line " + std::to_string(k) + std::string(70, '.'));
+    }
+  };
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    d->screen.ClearScreen();
+    lines(*d, 10);
+  }
+  EXPECT_TRUE(held.device.writes.empty()) << "ten lines are held";
+  held.device.ProcessWaits();
+  ASSERT_EQ(held.device.writes.size(), 1u);
+  EXPECT_EQ(held.device.Output(), eachAtOnce.device.Output());
+
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    lines(*d, 100);
+  }
+  EXPECT_GT(held.device.writes.size(), 1u) << "a buffer's worth goes without a wait";
+  for (std::size_t k = 1; k < held.device.writes.size(); ++k) {
+    EXPECT_LE(held.device.writes[k].size(), std::size_t{4096 + 100});
+  }
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    d->screen.PrepareForReport();
+  }
+  EXPECT_EQ(held.device.Output(), eachAtOnce.device.Output()) << "the report follows at once";
+  for (Drawn* d : {&eachAtOnce, &held}) {
+    d->screen.RestoreConsole();
+  }
+  EXPECT_EQ(held.device.Output(), eachAtOnce.device.Output());
+  EXPECT_FALSE(held.device.restoreNeeded);
 }
 
 TEST(TerminalRenderer, TheFirstOperationHidesTheCursorAndSetsThePrintArea) {
@@ -267,38 +310,157 @@ TEST(TerminalRenderer, ARunStoppedInAnyWriteEndsAsTheRunWithoutTheStop) {
   }
 }
 
-// Resized smaller during the run: the screen keeps its size, and the
-// terminal shows what fits of it after every line, also where its print
-// area does not fit and a scroll is shown by drawing it again.
-TEST(TerminalRenderer, ASmallerTerminalShowsWhatFitsOfTheScreen) {
-  for (const TerminalSize smaller : {TerminalSize{60, 24}, TerminalSize{50, 12}}) {
-    SCOPED_TRACE(smaller.rows);
-    Drawn d;
+// What a terminal smaller than the screen must show: the screen's rows up
+// to the cursor's row, as many as fit, cut to its width, and the cursor
+// among them.
+void ExpectTheViewUpToTheCursor(const ReplayTerminal& terminal, const ConsoleScreen& screen,
+                                TerminalSize size, const std::string& when) {
+  SCOPED_TRACE(when);
+  for (const std::string& fault : terminal.faults) {
+    ADD_FAILURE() << fault;
+  }
+  const int rows = std::min(size.rows, screen.Rows());
+  const int columns = std::min(size.columns, screen.Width());
+  const int top = std::max(1, screen.CursorRow() - rows + 1);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      ASSERT_EQ(terminal.Cell(row, column),
+                Cp437Glyph(screen.Cell(top + row - 1, column).character))
+          << "terminal row " << row << " column " << column;
+    }
+  }
+  EXPECT_EQ(terminal.Cursor().row, screen.CursorRow() - top + 1);
+}
+
+// A screen drawn on a terminal that is resized from 80 x 25 once the
+// heading is drawn, each batch replayed on a terminal of the new size.
+struct ResizedRun {
+  explicit ResizedRun(TerminalSize size) : size(size), terminal(size.columns, size.rows) {
     d.screen.ClearScreen();
     d.screen.WriteLine("Sorting by State name");
-    d.device.size = smaller;
+    d.device.size = size;
     d.device.repaintDue = true;
-    ReplayTerminal terminal(smaller.columns, smaller.rows);
-    std::size_t fed = d.device.writes.size();
-    for (int k = 1; k <= 30; ++k) {
-      d.screen.WriteLine("Line " + std::to_string(k) + std::string(60, '.') + "end");
-      for (; fed < d.device.writes.size(); ++fed) {
-        terminal.Feed(d.device.writes[fed]);
-      }
-      EXPECT_TRUE(terminal.faults.empty());
-      // The line just written, and all above it; a scroll out of view is
-      // drawn again by the next service.
-      d.screen.RepaintIfDue();
-      for (; fed < d.device.writes.size(); ++fed) {
-        terminal.Feed(d.device.writes[fed]);
-      }
-      for (int row = 1; row <= smaller.rows; ++row) {
-        for (int column = 1; column <= smaller.columns; ++column) {
-          ASSERT_EQ(terminal.Cell(row, column), Cp437Glyph(d.screen.Cell(row, column).character))
-              << "line " << k << " row " << row << " column " << column;
-        }
-      }
+    fed = d.device.writes.size();
+  }
+  // The bytes of the batches since the last call, replayed.
+  std::size_t Show() {
+    std::size_t bytes = 0;
+    for (; fed < d.device.writes.size(); ++fed) {
+      terminal.Feed(d.device.writes[fed]);
+      bytes += d.device.writes[fed].size();
     }
+    return bytes;
+  }
+
+  Drawn d;
+  TerminalSize size;
+  ReplayTerminal terminal;
+  std::size_t fed = 0;
+};
+
+// Resized smaller during the run, or too small for a screen of its own from
+// the start: after every line the terminal shows the rows up to the cursor,
+// the line just written last among them, as the listing scrolls and as the
+// cursor codes move the cursor up and down.
+TEST(TerminalRenderer, ASmallerTerminalShowsTheRowsUpToTheCursor) {
+  for (const TerminalSize size :
+       {TerminalSize{60, 24}, TerminalSize{50, 12}, TerminalSize{80, 2}, TerminalSize{40, 1}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    ResizedRun run(size);
+    for (int k = 1; k <= 30; ++k) {
+      const std::string line = "Line " + std::to_string(k) + std::string(60, '.') + "end";
+      run.d.screen.WriteLine(k == 20 ? line +
+                                           "\x0b"
+                                           "home\x1f\x1f"
+                                           "down"
+                                     : line);
+      run.Show();
+      ExpectTheViewUpToTheCursor(run.terminal, run.d.screen, size,
+                                 "after line " + std::to_string(k));
+    }
+    run.d.WriteBytes(
+        "\x0c"
+        "after form feed\r");
+    run.Show();
+    ExpectTheViewUpToTheCursor(run.terminal, run.d.screen, size, "after a form feed");
+  }
+}
+
+// After the one repaint that a shrink makes due, a line costs what it costs
+// on a terminal of the screen's size: a scroll and the line, never the whole
+// screen drawn again.
+TEST(TerminalRenderer, AfterAShrinkALineIsAScrollAndTheLine) {
+  ResizedRun run(TerminalSize{60, 15});
+  const std::string line(58, '=');
+  for (int k = 1; k <= 40; ++k) {
+    run.d.screen.WriteLine(line);
+    const std::size_t bytes = run.Show();
+    if (k == 1) {
+      continue;  // the repaint at the new size
+    }
+    EXPECT_EQ(run.d.device.writes.back().find("\x1b[2J"), std::string::npos) << "line " << k;
+    EXPECT_LE(bytes, line.size() + 16) << "line " << k;
+  }
+  ExpectTheViewUpToTheCursor(run.terminal, run.d.screen, run.size, "at the end");
+}
+
+// Grown back to the screen's size, the terminal shows the whole screen
+// again.
+TEST(TerminalRenderer, GrownBackTheTerminalShowsTheWholeScreen) {
+  ResizedRun run(TerminalSize{60, 10});
+  for (int k = 1; k <= 30; ++k) {
+    run.d.screen.WriteLine("Line " + std::to_string(k));
+  }
+  run.d.device.size = TerminalSize{80, 25};
+  run.d.device.repaintDue = true;
+  run.d.screen.WriteLine("Line 31");
+  ReplayTerminal terminal(80, 25);
+  terminal.Feed(run.d.device.Output());
+  ExpectTerminalShowsTheModel(terminal, run.d.screen);
+}
+
+// A report and the pause's prompt written straight to a smaller terminal,
+// and a repaint at the pause on it: both show the report and the prompt,
+// and after the pause's line end the cursor is on the row below them.
+TEST(TerminalRenderer, ASmallerTerminalShowsTheReportAndThePrompt) {
+  for (const bool resizedAtThePause : {false, true}) {
+    SCOPED_TRACE(resizedAtThePause);
+    const TerminalSize size{60, 8};
+    Drawn d;
+    d.screen.ClearScreen();
+    for (int k = 1; k <= 12; ++k) {
+      d.screen.WriteLine("Line " + std::to_string(k));
+    }
+    if (!resizedAtThePause) {
+      d.device.size = size;
+      d.device.repaintDue = true;
+    }
+    d.screen.PrepareForReport();
+    std::string reported;
+    for (std::string_view bytes : {kReport, kPrompt}) {
+      reported += bytes;
+      d.screen.KeepReportBytes(bytes);
+    }
+    if (resizedAtThePause) {
+      d.device.size = size;
+      d.device.repaintDue = true;
+      d.screen.RepaintIfDue();  // the pause's wait
+    }
+    ReplayTerminal terminal(size.columns, size.rows);
+    terminal.Feed(d.device.Output());
+    if (!resizedAtThePause) {
+      terminal.Feed(reported);
+    }
+    ExpectTheViewUpToTheCursor(terminal, d.screen, size, "at the pause");
+    d.screen.KeepReportBytes("\r\n");
+    terminal.Feed("\r\n");
+    const std::size_t end = d.device.writes.size();
+    d.screen.RestoreConsole();
+    for (std::size_t k = end; k < d.device.writes.size(); ++k) {
+      terminal.Feed(d.device.writes[k]);
+    }
+    ExpectTheViewUpToTheCursor(terminal, d.screen, size, "at the end");
+    EXPECT_TRUE(terminal.cursorVisible);
   }
 }
 

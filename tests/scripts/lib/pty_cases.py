@@ -72,7 +72,8 @@ SHELL_LINES = b"\r\n[1]+  Stopped                 dialsort\r\n$ fg\r\ndialsort\r
 def same_screen(what, job, reference, crop=None):
     """The terminal shows what it shows after the reference run: every row,
     the cursor and whether it is shown; with `crop` (columns, rows), only
-    what fits of the reference on a smaller terminal."""
+    what fits of the reference on a smaller terminal: its rows up to the
+    cursor's row, cut to the width."""
     if reference is None:
         return
     shown = render(job.screen.data, job.columns, job.rows, getattr(job, "resizes", ()))
@@ -81,7 +82,8 @@ def same_screen(what, job, reference, crop=None):
               % ("" if shown == reference else "\n  got %r\n  expected %r" % (shown, reference)))
         return
     columns, rows = crop
-    expected = [line[:columns].rstrip() for line in reference[0][:rows]]
+    top = max(0, reference[1][0] - rows)
+    expected = [line[:columns].rstrip() for line in reference[0][top:top + rows]]
     check(shown[0][:rows] == expected,
           what + ": the terminal shows what fits of the screen%s"
           % ("" if shown[0][:rows] == expected else "\n  got %r\n  expected %r"

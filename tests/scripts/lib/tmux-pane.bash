@@ -14,6 +14,9 @@ scenario=0
 socket="$socket_base-0"
 unset TMUX
 export TMUX_TMPDIR="$work"
+# A UTF-8 terminal: tmux shows UTF-8 in its panes, and the program writes its
+# glyphs in the locale's character set.
+export LC_ALL=C.UTF-8
 
 cleanup() {
   for n in $(seq 0 "$scenario"); do

@@ -69,6 +69,9 @@ class Run:
             env.setdefault("WINEDEBUG", "-all")
             argv = [shutil.which(WINE) or WINE, DIALSORT_EXE]
         else:
+            # The terminal is UTF-8, and the program writes its glyphs in
+            # the locale's character set.
+            env["LC_ALL"] = "C.UTF-8"
             argv = [DIALSORT]
         self._screen = emulator_screen(columns, rows)
         self._stream = pyte.ByteStream(self._screen)
