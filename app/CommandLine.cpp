@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frame/LostOutput.h"
-#include "platform/Bytes.h"
+#include "platform/HelpConventions.h"
 #include "platform/System.h"
 
 #ifndef DIALSORT_VERSION
@@ -35,17 +35,16 @@ constexpr std::string_view kUsage =
     "which standard error explains; with --check, 0 when a run would end normally\n"
     "and 1 when it would stop with a report; 2 for a wrong command line or a\n"
     "directory that cannot be entered.\n"
-    "\n"
-    "The manual page tells more: man dialsort\n";
+    "\n";
 
 constexpr std::string_view kShortDirectory = "-C";
 constexpr std::string_view kLongDirectory = "--directory";
 
 void Write(platform::StandardStreams& streams, bool toError, std::string_view text) {
   if (toError) {
-    streams.WriteError(platform::AsBytes(text));
+    streams.WriteErrorText(text);
   } else {
-    streams.WriteOutput(platform::AsBytes(text));
+    streams.WriteOutputText(text);
   }
 }
 
@@ -75,6 +74,12 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
     const std::string_view word(arguments[at]);
     if (!optionsEnded && word == "--") {
       optionsEnded = true;
+      continue;
+    }
+    // The system's own word for the help ("/?" on Windows) is --help.
+    const std::string_view helpWord = platform::SystemHelp().helpWord;
+    if (!optionsEnded && !helpWord.empty() && word == helpWord) {
+      alone = alone.empty() ? word : alone;
       continue;
     }
     // A word that does not start with a dash, a lone dash (which names
@@ -115,7 +120,7 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
     if (arguments.size() != 1) {
       return Refused(UsageProblem::NotAlone, alone);
     }
-    commandLine.command = alone == "--help" ? Command::ShowHelp : Command::ShowVersion;
+    commandLine.command = alone == "--version" ? Command::ShowVersion : Command::ShowHelp;
   }
   return refused ? *refused : commandLine;
 }
@@ -124,6 +129,7 @@ int AnswerCommandLine(const CommandLine& commandLine, platform::StandardStreams&
   switch (commandLine.command) {
     case Command::ShowHelp:
       Write(streams, false, kUsage);
+      Write(streams, false, platform::SystemHelp().readMore);
       return StatusAfterLostOutput(streams, 0);
     case Command::ShowVersion:
       Write(streams, false, kVersionLine);

@@ -13,7 +13,7 @@ namespace dialsort {
 enum class Command : std::uint8_t {
   Run,          // no options: the run
   Check,        // --check: list the data file's problems, write nothing
-  ShowHelp,     // --help, alone
+  ShowHelp,     // --help (or the system's word for it), alone
   ShowVersion,  // --version, alone
   UsageError,   // a command line that is refused
 };
@@ -40,10 +40,10 @@ struct CommandLine {
 
 // Reads the arguments after the program's name, left to right: --check asks
 // for a check, -C DIR (also -CDIR, --directory=DIR and --directory DIR)
-// names a directory to start in, "--" ends the options; --help and --version
-// must stand alone: with any other word they are refused as not alone,
-// whatever that word is. Otherwise the first word at fault makes it a usage
-// error.
+// names a directory to start in, "--" ends the options; --help (or the
+// system's own word for the help, "/?" on Windows) and --version must stand
+// alone: with any other word they are refused as not alone, whatever that
+// word is. Otherwise the first word at fault makes it a usage error.
 CommandLine ReadCommandLine(std::span<const char* const> arguments);
 
 // The exit status of a usage error, and of a directory that cannot be

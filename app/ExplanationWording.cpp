@@ -344,7 +344,10 @@ Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& ta
         Looked([&] { return DescribeMissingDataFile(place, text); })) {
       return said;
     }
+    // A file that another program holds says as much as a look would, which
+    // would only wait for the hold again.
     if (!dataFile && failure.site == call_site::kOpenListing &&
+        detail.file.Cause() != platform::FailureCause::FileBusy &&
         ExplainListingOpen(said.file, number, place, text)) {
       return said;
     }

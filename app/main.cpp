@@ -13,6 +13,7 @@
 #include "frame/EndWithoutMemory.h"
 #include "frame/RunFrame.h"
 #include "platform/ProcessSetup.h"
+#include "platform/ProgramEntry.h"
 #include "platform/System.h"
 
 namespace {
@@ -48,11 +49,8 @@ int Main(std::span<const char* const> arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int dialsort::ProgramMain(std::span<const char* const> arguments) {
   dialsort::EndWithoutMemoryOnTerminate();
-  const auto arguments = std::span<const char* const>(const_cast<const char* const*>(argv),
-                                                      static_cast<std::size_t>(argc))
-                             .subspan(argc > 0 ? 1 : 0);
   // No memory even for the process's side of the run (its terminal, its
   // streams) is reported as for the frame itself.
   return BeforeTheRun(platform::ProcessStreams(), call_site::kCodeBlock,

@@ -84,7 +84,9 @@ constexpr std::array kCauseTexts{
     CauseText{FailureCause::IsDirectory, "it is a directory", "it is a directory"},
     CauseText{FailureCause::ReadOnlyFileSystem, "its file system is read-only",
               "its file system is read-only"},
-    CauseText{FailureCause::FileBusy, "the file is in use", "the file is in use"},
+    // A file another program holds without sharing it, or a busy device.
+    CauseText{FailureCause::FileBusy, "another program is using it and does not let a run read it",
+              "another program is using it and does not let a run write it"},
     CauseText{FailureCause::RunningProgram,
               "it is the file of a program that is running, which cannot be written while it runs",
               "it is the file of a program that is running, which cannot be written while it runs"},

@@ -5,7 +5,6 @@
 #include "errors/ExplanationText.h"
 #include "errors/FileFailureText.h"
 #include "frame/LostOutput.h"
-#include "platform/Bytes.h"
 
 namespace dialsort {
 
@@ -17,7 +16,7 @@ CheckFrame::CheckFrame(platform::Os os, std::string_view shownDirectory)
 void CheckFrame::Print(std::string_view line) {
   std::string bytes(line);
   bytes += '\n';
-  os_.streams.WriteOutput(platform::AsBytes(bytes));
+  os_.streams.WriteOutputText(bytes);
 }
 
 int RunCheck(platform::Os os, int (*check)(CheckFrame& frame), std::string_view shownDirectory) {
@@ -32,7 +31,7 @@ int RunCheck(platform::Os os, int (*check)(CheckFrame& frame), std::string_view 
     // findings.
     ExplanationText line;
     line << "dialsort: --check: " << kNoMemoryLeft << " (error 7)\n";
-    os.streams.WriteError(platform::AsBytes(line.View()));
+    os.streams.WriteErrorText(line.View());
     return kCheckFoundProblems;
   }
   // Findings lost on standard output end the check as lost lines end a

@@ -4,7 +4,6 @@
 
 #include "errors/FileFailureText.h"
 #include "errors/MessageTable.h"
-#include "platform/Bytes.h"
 
 namespace dialsort {
 
@@ -53,8 +52,8 @@ void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected
   }
   for (const ReportedFailure& failure : log.Reports()) {
     const ExplanationText line = LineFor(failure, explain, shownDirectory);
-    streams.WriteError(platform::AsBytes(line.View()));
-    streams.WriteError(platform::AsBytes("\n"));
+    streams.WriteErrorText(line.View());
+    streams.WriteErrorText("\n");
   }
 }
 

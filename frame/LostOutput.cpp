@@ -3,7 +3,6 @@
 #include "errors/ExplanationText.h"
 #include "errors/FileFailureText.h"
 #include "errors/MessageTable.h"
-#include "platform/Bytes.h"
 #include "textio/OsFailureMapping.h"
 
 namespace dialsort {
@@ -20,7 +19,7 @@ int StatusAfterLostOutput(platform::StandardStreams& streams, int status) {
   line << "dialsort: standard output could not be written: "
        << (said.empty() ? LookupMessage(value) : said) << " (error " << std::uint64_t{value}
        << ")\n";
-  streams.WriteError(platform::AsBytes(line.View()));
+  streams.WriteErrorText(line.View());
   return status != 0 ? status : static_cast<int>(number);
 }
 

@@ -134,9 +134,12 @@ class FileSystem {
   // Switches a character device to raw mode for as long as it stays open.
   virtual OsResult<Unit> SetRawMode(const FileHandle& handle) = 0;
   // What opening `path` for writing (and creating it, when it is missing)
-  // would meet, found by looking only: nothing is opened, created or changed,
-  // and nothing waits (a FIFO is not opened). The failure of the result is
-  // that of the look itself.
+  // would meet, found by looking: nothing is created or changed, and nothing
+  // waits on a FIFO (which is not opened). Where another program can hold a
+  // file for itself (Windows), an existing regular file is opened for
+  // writing as a run opens it and closed at once, without a byte cut or
+  // written, to see the hold. The failure of the result is that of the look
+  // itself.
   virtual OsResult<WriteProspect> ProbeForWriting(const std::string& path) = 0;
   // What `path` leads to, by looking only (a FIFO is not opened).
   virtual OsResult<FileLook> LookAt(const std::string& path) = 0;

@@ -20,6 +20,10 @@ class OsStandardStreams : public StandardStreams {
   void WriteOutput(std::span<const std::uint8_t> bytes) final;
   OutputFailure FirstOutputFailure() const final { return firstOutputFailure_; }
   void WriteError(std::span<const std::uint8_t> bytes) final;
+  // Lines for people go out as the system writes them (WriteText); what
+  // standard output does not take is kept as for bytes.
+  void WriteOutputText(std::string_view text) final;
+  void WriteErrorText(std::string_view text) final;
 
  protected:
   constexpr OsStandardStreams() = default;
@@ -30,8 +34,13 @@ class OsStandardStreams : public StandardStreams {
   virtual NativeHandle ErrorHandle() const = 0;
   // Whether standard output is a character device (asked after a failure).
   virtual bool OutputIsCharacterDevice() const = 0;
+  // Writes lines for people to the handle: here the bytes as they are.
+  virtual WriteOutcome WriteText(NativeHandle handle, std::string_view text) const;
 
  private:
+  // Keeps the first failure of standard output.
+  void KeepOutputFailure(const WriteOutcome& outcome);
+
   OutputFailure firstOutputFailure_;
 };
 

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include "platform/Bytes.h"
 
 #include "platform/OsResult.h"
 
@@ -42,6 +45,14 @@ class StandardStreams {
   virtual OutputFailure FirstOutputFailure() const = 0;
   // The same for standard error, where messages for the user go.
   virtual void WriteError(std::span<const std::uint8_t> bytes) = 0;
+  // Lines for people (the help, the version, the check's findings, the
+  // explanations, a refused command line) on standard output or error:
+  // UTF-8 text whose lines end in "\n", written as the users of the system
+  // read text. Here as they are; a Windows console shows them in its wide
+  // characters, and on Windows every line ends in CR LF. The report and the
+  // listing lines are bytes, never text of this kind.
+  virtual void WriteOutputText(std::string_view text) { WriteOutput(AsBytes(text)); }
+  virtual void WriteErrorText(std::string_view text) { WriteError(AsBytes(text)); }
   // Whether standard error is the very file that standard output is (the
   // same file, pipe or terminal, as after "> log 2>&1").
   virtual bool ErrorIsOutput() = 0;

@@ -27,6 +27,8 @@ class ConsoleReportStreams final : public platform::StandardStreams {
     return streams_.FirstOutputFailure();
   }
   void WriteError(std::span<const std::uint8_t> bytes) override { streams_.WriteError(bytes); }
+  void WriteOutputText(std::string_view text) override { streams_.WriteOutputText(text); }
+  void WriteErrorText(std::string_view text) override { streams_.WriteErrorText(text); }
   bool ErrorIsOutput() override { return streams_.ErrorIsOutput(); }
   void WaitForKey() override { streams_.WaitForKey(); }
   platform::PauseKey WaitForPauseKey() override { return streams_.WaitForPauseKey(); }

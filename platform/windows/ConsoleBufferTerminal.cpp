@@ -1,6 +1,7 @@
 #include "platform/windows/ConsoleBufferTerminal.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/Cp437.h"
 #include "platform/windows/ConsoleInterrupt.h"
@@ -33,23 +34,23 @@ ConsoleBufferTerminal::ConsoleBufferTerminal(HANDLE output) : output_(output) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (::GetConsoleScreenBufferInfo(output_, &info) != FALSE) {
     attribute_ = info.wAttributes;
-    origin_ = {info.srWindow.Left, info.srWindow.Top};
+    TakeWindow(info.srWindow);
   }
   ::GetConsoleMode(output_, &outputMode_);
 }
 
 std::optional<TerminalSize> ConsoleBufferTerminal::Size() {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (::GetConsoleScreenBufferInfo(output_, &info) == FALSE) {
+  SMALL_RECT window{};
+  if (!ReadWindow(window)) {
     return std::nullopt;
   }
-  origin_ = {info.srWindow.Left, info.srWindow.Top};
-  return TerminalSize{info.srWindow.Right - info.srWindow.Left + 1,
-                      info.srWindow.Bottom - info.srWindow.Top + 1};
+  TakeWindow(window);
+  return window_;
 }
 
 void ConsoleBufferTerminal::BeginScreen(TerminalSize screen) {
   const ConsoleChange change;
+  DrawGathered();
   screen_ = screen;
   drawing_ = true;
   placedCursor_.reset();
@@ -69,11 +70,16 @@ void ConsoleBufferTerminal::BeginScreen(TerminalSize screen) {
 
 void ConsoleBufferTerminal::EraseRows(int firstRow, int lastRow) {
   const ConsoleChange change;
+  DrawGathered();
   BlankRows(firstRow, lastRow);
 }
 
 void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
-  const int width = std::max(screen_.columns, 1);
+  const int width = ShownColumns();
+  lastRow = std::min(lastRow, ShownRows());
+  if (width < 1) {
+    return;
+  }
   const int rowsPerWrite = std::max(kCellsPerWrite / width, 1);
   for (int row = firstRow; row <= lastRow; row += rowsPerWrite) {
     const int count = std::min(rowsPerWrite, lastRow - row + 1);
@@ -86,15 +92,23 @@ void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
 
 void ConsoleBufferTerminal::ScrollPrintAreaUp() {
   const ConsoleChange change;
+  DrawGathered();
   const int bottom = screen_.rows - 1;
-  if (bottom < 2) {
+  // The print area as the window shows it.
+  const int shownBottom = std::min(bottom, ShownRows());
+  if (shownBottom < bottom) {
+    // The row that comes into view from below the window is not known
+    // here: the whole screen is drawn again.
+    windowChanged_ = true;
+  }
+  if (shownBottom < 2) {
     BlankRows(1, 1);
     return;
   }
   // Rows 2 to the bottom move up by one; the clip keeps the move inside the
   // print area, and the row it leaves is filled with blanks.
-  SMALL_RECT moved = RowSpan(2, 1, screen_.columns);
-  moved.Bottom = Short(origin_.Y + bottom - 1);
+  SMALL_RECT moved = RowSpan(2, 1, ShownColumns());
+  moved.Bottom = Short(origin_.Y + shownBottom - 1);
   SMALL_RECT clip = moved;
   clip.Top = origin_.Y;
   const CHAR_INFO blank = Blank();
@@ -106,15 +120,35 @@ void ConsoleBufferTerminal::PutCharacters(CellPosition at,
   if (characters.empty()) {
     return;
   }
-  const ConsoleChange change;
+  const auto gatheredEnd = gatheredAt_.column + static_cast<int>(gathered_.size());
+  if (!gathered_.empty() && (at.row != gatheredAt_.row || at.column != gatheredEnd)) {
+    const ConsoleChange change;
+    DrawGathered();
+  }
+  if (gathered_.empty()) {
+    gatheredAt_ = at;
+  }
   ConsoleCells(characters, attribute_, cells_);
-  const int count = static_cast<int>(characters.size());
-  SMALL_RECT area = RowSpan(at.row, at.column, count);
-  ::WriteConsoleOutputW(output_, cells_.data(), {Short(count), 1}, {0, 0}, &area);
+  gathered_.insert(gathered_.end(), cells_.begin(), cells_.end());
+}
+
+void ConsoleBufferTerminal::DrawGathered() {
+  if (gathered_.empty()) {
+    return;
+  }
+  // Only the cells that fall inside the window.
+  const int shown =
+      std::min(static_cast<int>(gathered_.size()), ShownColumns() - gatheredAt_.column + 1);
+  if (gatheredAt_.row <= ShownRows() && shown > 0) {
+    SMALL_RECT area = RowSpan(gatheredAt_.row, gatheredAt_.column, shown);
+    ::WriteConsoleOutputW(output_, gathered_.data(), {Short(shown), 1}, {0, 0}, &area);
+  }
+  gathered_.clear();
 }
 
 void ConsoleBufferTerminal::Bell() {
   const ConsoleChange change;
+  DrawGathered();
   // With processed output the console sounds the bell for the byte 7 and
   // shows nothing; without, it would show the byte's glyph.
   if ((outputMode_ & ENABLE_PROCESSED_OUTPUT) != 0) {
@@ -134,6 +168,7 @@ void ConsoleBufferTerminal::ReleaseForReport(CellPosition at) {
     return;
   }
   const ConsoleChange change;
+  DrawGathered();
   // The report is written at the console's cursor, in the attribute the
   // console has had all along; nothing of the console's set-up is changed
   // but the cursor's visibility, which stays hidden until the end.
@@ -147,6 +182,7 @@ void ConsoleBufferTerminal::EndScreen(std::optional<CellPosition> at) {
     return;
   }
   const ConsoleChange change;
+  DrawGathered();
   if (at) {
     MoveCursor(*at);
   }
@@ -156,12 +192,57 @@ void ConsoleBufferTerminal::EndScreen(std::optional<CellPosition> at) {
 }
 
 void ConsoleBufferTerminal::Flush() {
-  if (!drawing_ || !placedCursor_) {
+  windowLookedAt_ = false;
+  if (!drawing_) {
     return;
   }
   const ConsoleChange change;
-  MoveCursor(*placedCursor_);
-  placedCursor_.reset();
+  DrawGathered();
+  if (placedCursor_) {
+    MoveCursor(*placedCursor_);
+    placedCursor_.reset();
+  }
+}
+
+bool ConsoleBufferTerminal::RepaintDue() {
+  if (!windowLookedAt_) {
+    windowLookedAt_ = true;
+    SMALL_RECT window{};
+    if (ReadWindow(window) &&
+        (window.Left != seenWindow_.Left || window.Top != seenWindow_.Top ||
+         window.Right != seenWindow_.Right || window.Bottom != seenWindow_.Bottom)) {
+      // What was drawn stays where it was in the buffer; the screen is drawn
+      // again in the window as it now stands.
+      const ConsoleChange change;
+      DrawGathered();
+      TakeWindow(window);
+      windowChanged_ = true;
+    }
+  }
+  return std::exchange(windowChanged_, false);
+}
+
+bool ConsoleBufferTerminal::ReadWindow(SMALL_RECT& window) const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (::GetConsoleScreenBufferInfo(output_, &info) == FALSE) {
+    return false;
+  }
+  window = info.srWindow;
+  return true;
+}
+
+void ConsoleBufferTerminal::TakeWindow(const SMALL_RECT& window) {
+  seenWindow_ = window;
+  origin_ = {window.Left, window.Top};
+  window_ = {window.Right - window.Left + 1, window.Bottom - window.Top + 1};
+}
+
+int ConsoleBufferTerminal::ShownColumns() const {
+  return std::min(screen_.columns, window_.columns);
+}
+
+int ConsoleBufferTerminal::ShownRows() const {
+  return std::min(screen_.rows, window_.rows);
 }
 
 CHAR_INFO ConsoleBufferTerminal::Blank() const {
@@ -172,8 +253,11 @@ CHAR_INFO ConsoleBufferTerminal::Blank() const {
 }
 
 COORD ConsoleBufferTerminal::BufferCell(CellPosition at) const {
-  const int column = ShownColumn(at.column, screen_.columns);
-  return {Short(origin_.X + column - 1), Short(origin_.Y + at.row - 1)};
+  // Inside the window, so that the console does not scroll it to show
+  // the cursor.
+  const int column = ShownColumn(at.column, std::max(ShownColumns(), 1));
+  const int row = std::clamp(at.row, 1, std::max(ShownRows(), 1));
+  return {Short(origin_.X + column - 1), Short(origin_.Y + row - 1)};
 }
 
 SMALL_RECT ConsoleBufferTerminal::RowSpan(int row, int firstColumn, int count) const {

@@ -19,13 +19,24 @@ void ConsoleCells(std::span<const std::uint8_t> characters, WORD attribute,
                   std::vector<CHAR_INFO>& cells);
 
 // Draws the console's screen in a console screen buffer through the
-// console's own cell operations. The screen is the buffer's window as it
-// stands when the size is taken: row 1, column 1 is the window's top-left
-// cell. Attribute 07h, the normal attribute, is the attribute the buffer
-// had at start (the user's colours); the print area scrolls alone, the last
-// row staying where it is; the cursor keeps the shape it had and is hidden
-// while the screen is drawn. Each operation is carried out when it is given;
-// Flush moves the console's cursor to the cursor placed last.
+// console's own cell operations. The screen is the buffer's window: row 1,
+// column 1 is the window's top-left cell. Attribute 07h, the normal
+// attribute, is the attribute the buffer had at start (the user's colours);
+// the print area scrolls alone, the last row staying where it is; the cursor
+// keeps the shape it had and is hidden while the screen is drawn.
+//
+// Characters put in consecutive cells of one row, by as many calls as the
+// screen makes (one a character on a line that wraps or holds control
+// bytes), go to the console in one call, when the next operation of another
+// kind comes or at Flush; every other operation is carried out when it is
+// given, and Flush moves the console's cursor to the cursor placed last.
+//
+// The window is looked at again once after each Flush: when it has been
+// moved, scrolled or resized since the screen was drawn there, RepaintDue
+// asks for the whole screen again, drawn where the window now stands.
+// Nothing is drawn outside the window: a window smaller than the screen
+// shows the screen's top-left part, and the console's cursor is kept
+// inside it, so that placing it never scrolls the window.
 class ConsoleBufferTerminal final : public Terminal {
  public:
   // `output` is a console screen buffer, kept open by the caller.
@@ -41,6 +52,7 @@ class ConsoleBufferTerminal final : public Terminal {
   void ReleaseForReport(CellPosition at) override;
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
+  bool RepaintDue() override;
 
  private:
   // A blank cell in the user's attribute.
@@ -48,17 +60,36 @@ class ConsoleBufferTerminal final : public Terminal {
   // The cell of the buffer at a 1-based screen position.
   COORD BufferCell(CellPosition at) const;
   SMALL_RECT RowSpan(int row, int firstColumn, int count) const;
+  // The columns and rows of the screen that the window shows.
+  int ShownColumns() const;
+  int ShownRows() const;
   // Blanks whole rows; the ConsoleChange is the caller's.
   void BlankRows(int firstRow, int lastRow);
+  // Draws the characters gathered for one row, if any; the ConsoleChange
+  // is the caller's.
+  void DrawGathered();
   void MoveCursor(CellPosition at);
   void ShowCursorAsFound();
+  // The window as the console now has it; false when it cannot tell.
+  bool ReadWindow(SMALL_RECT& window) const;
+  void TakeWindow(const SMALL_RECT& window);
 
   HANDLE output_;
   WORD attribute_ = 0x07;
   DWORD outputMode_ = 0;
-  // The window's top-left cell in the buffer when the size was taken.
+  // The window's top-left cell in the buffer and its size, as last seen.
   COORD origin_{0, 0};
+  TerminalSize window_{};
+  SMALL_RECT seenWindow_{};
+  // Whether the window has been looked at since the last Flush, and whether
+  // it was found changed.
+  bool windowLookedAt_ = false;
+  bool windowChanged_ = false;
   TerminalSize screen_{};
+  // The characters gathered for one row: where the first goes, and their
+  // cells.
+  CellPosition gatheredAt_{};
+  std::vector<CHAR_INFO> gathered_;
   std::optional<CONSOLE_CURSOR_INFO> foundCursor_;  // while hidden by the screen
   std::optional<CellPosition> placedCursor_;
   bool drawing_ = false;

@@ -6,9 +6,15 @@ namespace dialsort::platform {
 
 // Ctrl-C, Ctrl-Break and closing the console window put the console back
 // (the cursor's shape and visibility, the input mode the pause changed)
-// before the process ends as a console program ends on Ctrl-C. Called once
-// by the process's set-up.
+// before the process ends as a console program ends on Ctrl-C; but while
+// the pause is open to interruption (below), Ctrl-C and Ctrl-Break only end
+// its wait, so that the program's own thread puts the console back and
+// explains the report before it ends so (EndAsInterrupted). Called once by
+// the process's set-up.
 void InstallConsoleInterruptHandler();
+
+// Ends the process as Ctrl-C ends a console program (STATUS_CONTROL_C_EXIT).
+[[noreturn]] void EndAsInterrupted();
 
 // What an interruption puts back, put back now: for an end that skips the
 // program's own restore.
@@ -38,5 +44,11 @@ void ForgetCursor();
 // `found`, has been changed; an interruption sets it back.
 void HoldInputMode(HANDLE input, DWORD found);
 void ForgetInputMode();
+
+// Within a ConsoleChange: the pause waits, and Ctrl-C or Ctrl-Break sets
+// `interrupted` (an event) instead of ending the process; closed again, they
+// end it as anywhere else.
+void OpenPauseToInterruption(HANDLE interrupted);
+void ClosePauseToInterruption();
 
 }  // namespace dialsort::platform

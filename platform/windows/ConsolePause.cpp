@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
+
 #include "platform/windows/ConsoleInterrupt.h"
 
 namespace dialsort::platform {
@@ -30,17 +33,43 @@ bool IsKeyPress(const INPUT_RECORD& record) {
          !IsModifierOnly(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
-// Reads input records until a key press; false when the input can no longer
-// be read.
-bool ReadKeyPress(HANDLE input) {
+// How a wait for input ended.
+enum class Waited : std::uint8_t { Input, Interrupted, TimedOut, Failed };
+
+// Waits for input records or for the interruption's event (when there is
+// one), whichever comes first.
+Waited WaitForInput(HANDLE input, HANDLE interrupted, DWORD milliseconds) {
+  const std::array<HANDLE, 2> handles = {input, interrupted};
+  const DWORD count = interrupted != nullptr ? 2 : 1;
+  switch (::WaitForMultipleObjects(count, handles.data(), FALSE, milliseconds)) {
+    case WAIT_OBJECT_0:
+      return Waited::Input;
+    case WAIT_OBJECT_0 + 1:
+      return Waited::Interrupted;
+    case WAIT_TIMEOUT:
+      return Waited::TimedOut;
+    default:
+      return Waited::Failed;
+  }
+}
+
+// Reads input records until a key press (false) or an interruption (true);
+// false too when the input can no longer be read.
+bool ReadKeyPress(HANDLE input, HANDLE interrupted) {
   INPUT_RECORD record{};
   DWORD read = 0;
-  while (::ReadConsoleInputW(input, &record, 1, &read) != FALSE) {
+  for (;;) {
+    const Waited waited = WaitForInput(input, interrupted, INFINITE);
+    if (waited != Waited::Input) {
+      return waited == Waited::Interrupted;
+    }
+    if (::ReadConsoleInputW(input, &record, 1, &read) == FALSE) {
+      return false;
+    }
     if (read == 1 && IsKeyPress(record)) {
-      return true;
+      return false;
     }
   }
-  return false;
 }
 
 // How long after the prompt, and after each key that comes meanwhile, the
@@ -56,39 +85,55 @@ constexpr int kTypeAheadRounds = 10;
 
 }  // namespace
 
-void WaitForConsoleKey() {
+bool WaitForConsoleKey() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD found = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || ::GetConsoleMode(input, &found) == 0) {
-    return;
+    return false;
   }
-  // Input records come without echo whatever the mode; without processed
-  // input, Ctrl-C is a key like any other instead of an interruption, and
-  // without mouse and window input only keys arrive.
-  const DWORD keysOnly =
-      found & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                  ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
+  // Set by the interruption; without it (no event to be had) Ctrl-C ends
+  // the process at once, as during the run.
+  const HANDLE interrupted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Input records come without echo whatever the mode; with processed input
+  // Ctrl-C is an interruption, not a record, and without mouse and window
+  // input only keys arrive.
+  const DWORD keysOnly = found & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                     ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
   {
     const ConsoleChange change;
     HoldInputMode(input, found);
-    ::SetConsoleMode(input, keysOnly);
+    ::SetConsoleMode(input, keysOnly | ENABLE_PROCESSED_INPUT);
+    if (interrupted != nullptr) {
+      OpenPauseToInterruption(interrupted);
+    }
   }
+  bool interruption = false;
   // Keys typed before the pause do not count.
-  for (int round = 0; round < kTypeAheadRounds; ++round) {
-    const bool keysCame = ::WaitForSingleObject(input, kTypeAheadMilliseconds) == WAIT_OBJECT_0;
+  for (int round = 0; round < kTypeAheadRounds && !interruption; ++round) {
+    const Waited waited = WaitForInput(input, interrupted, kTypeAheadMilliseconds);
+    interruption = waited == Waited::Interrupted;
     const ConsoleChange change;
     ::FlushConsoleInputBuffer(input);
-    if (!keysCame) {
+    if (waited != Waited::Input) {
       break;
     }
   }
-  ReadKeyPress(input);
+  if (!interruption) {
+    interruption = ReadKeyPress(input, interrupted);
+  }
   const ConsoleChange change;
+  ClosePauseToInterruption();
+  // An interruption that came with the key counts too.
+  if (interrupted != nullptr) {
+    interruption = interruption || ::WaitForSingleObject(interrupted, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(interrupted);
+  }
   // The rest of a key that came as several records (a character composed
   // of more than one) goes with it.
   ::FlushConsoleInputBuffer(input);
   ::SetConsoleMode(input, found);
   ForgetInputMode();
+  return interruption;
 }
 
 }  // namespace dialsort::platform

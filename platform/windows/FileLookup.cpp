@@ -3,7 +3,6 @@
 #include <array>
 
 #include "platform/windows/LastErrorTable.h"
-#include "platform/windows/WidePath.h"
 
 namespace dialsort::platform {
 namespace {
@@ -31,15 +30,14 @@ FileIdentity IdentityOfHandle(HANDLE handle) {
           (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
-FileLook LookUpName(const std::string& path) {
+FileLook LookUpName(const std::string& path, SystemPath& name) {
   FileLook look;
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
+  if (const DWORD error = ToSystemPath(path, name); error != ERROR_SUCCESS) {
     look.kind = LookedKind::Other;
-    look.cause = FailureCause::NameTooLong;
+    look.cause = ErrorFromLastError(error).cause;
     return look;
   }
-  const DWORD attributes = GetFileAttributesW(wide.data());
+  const DWORD attributes = GetFileAttributesW(name.Name());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     look.kind = error == ERROR_FILE_NOT_FOUND ? LookedKind::Missing : LookedKind::Other;
@@ -55,7 +53,7 @@ FileLook LookUpName(const std::string& path) {
   if (look.kind == LookedKind::CharacterDevice) {
     return look;
   }
-  const HANDLE handle = CreateFileW(wide.data(), 0, kShareEverything, nullptr, OPEN_EXISTING,
+  const HANDLE handle = CreateFileW(name.Name(), 0, kShareEverything, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     // A link whose end is not there.
@@ -85,12 +83,11 @@ std::string DirectoryOf(const std::string& path) {
   return path.substr(0, separator + 1);
 }
 
-FileSystemRoom RoomOf(const std::string& directory) {
+FileSystemRoom RoomOf(const std::string& directory, SystemPath& name) {
   FileSystemRoom room;
-  WidePath wide{};
   std::array<wchar_t, MAX_PATH + 1> volume{};
-  if (!ToWidePath(directory, wide) ||
-      GetVolumePathNameW(wide.data(), volume.data(), static_cast<DWORD>(volume.size())) == 0) {
+  if (ToSystemPath(directory, name) != ERROR_SUCCESS ||
+      GetVolumePathNameW(name.Name(), volume.data(), static_cast<DWORD>(volume.size())) == 0) {
     return room;
   }
   DWORD sectorsPerCluster = 0;
@@ -100,11 +97,11 @@ FileSystemRoom RoomOf(const std::string& directory) {
   ULARGE_INTEGER available{};
   if (GetDiskFreeSpaceW(volume.data(), &sectorsPerCluster, &bytesPerSector, &freeClusters,
                         &clusters) == 0 ||
-      GetDiskFreeSpaceExW(wide.data(), &available, nullptr, nullptr) == 0) {
+      GetDiskFreeSpaceExW(name.Name(), &available, nullptr, nullptr) == 0) {
     return room;
   }
   // The volume, by the serial number its directory's identity carries.
-  const FileIdentity place = LookUpName(directory).identity;
+  const FileIdentity place = LookUpName(directory, name).identity;
   if (!place.known) {
     return room;
   }

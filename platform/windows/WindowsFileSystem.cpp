@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 
 #include "platform/windows/FileLookup.h"
 #include "platform/windows/HandleWrite.h"
 #include "platform/windows/LastErrorTable.h"
-#include "platform/windows/WidePath.h"
+#include "platform/windows/SystemPath.h"
+#include "platform/windows/Wtf8.h"
 
 namespace dialsort::platform {
 
@@ -42,18 +45,20 @@ constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHA
 
 // What a look sees of the file an open for writing would reach beside its
 // attributes: which file it is, through its links, what it takes on its
-// volume (which cutting it frees), and the room of that volume.
-void LookAtPlaceOfListing(const std::string& path, DWORD attributes, WriteProspect& prospect) {
-  const FileLook look = LookUpName(path);
+// volume (which cutting it frees), and the room of that volume. `name` is
+// room for the names as the system takes them.
+void LookAtPlaceOfListing(const std::string& path, DWORD attributes, WriteProspect& prospect,
+                          SystemPath& name) {
+  const FileLook look = LookUpName(path, name);
   prospect.link = look.link;
   prospect.identity = look.identity;
-  prospect.room = RoomOf(DirectoryOf(path));
+  prospect.room = RoomOf(DirectoryOf(path), name);
   if (attributes == INVALID_FILE_ATTRIBUTES || prospect.kind != WriteProspect::Kind::RegularFile) {
     return;
   }
-  WidePath wide{};
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (ToWidePath(path, wide) && GetFileAttributesExW(wide.data(), GetFileExInfoStandard, &data)) {
+  if (ToSystemPath(path, name) == ERROR_SUCCESS &&
+      GetFileAttributesExW(name.Name(), GetFileExInfoStandard, &data) != 0) {
     prospect.takenBytes = TakenBytes((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
                                      prospect.room.blockSize);
   }
@@ -67,17 +72,16 @@ FileHandle WindowsFileSystem::AdoptHandle(HANDLE handle) {
 
 OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD access,
                                              DWORD disposition, CallContext context) {
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
-    return OsResult<FileHandle>::Failed(KindOfCode(ERROR_INVALID_NAME, context));
+  if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
+    return OsResult<FileHandle>::Failed(KindOfCode(error, context),
+                                        ErrorFromLastError(error).cause);
   }
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open at all:
   // it is refused with access denied, for reading as for writing.
-  const HANDLE handle = CreateFileW(wide.data(), access, kShareWithOthers, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = CreateWaitingOutHolds(access, disposition);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(wide.data());
+    const DWORD attributes = GetFileAttributesW(name_.Name());
     const bool directory = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return OsResult<FileHandle>::Failed(
@@ -86,6 +90,22 @@ OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD acce
   }
   // The kind of the file and which it is, told once for the handle's life.
   return {AdoptHandle(handle)};
+}
+
+HANDLE WindowsFileSystem::CreateWaitingOutHolds(DWORD access, DWORD disposition) {
+  for (std::size_t waited = 0;; ++waited) {
+    const HANDLE handle = CreateFileW(name_.Name(), access, kShareWithOthers, nullptr, disposition,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      return handle;
+    }
+    const DWORD error = GetLastError();
+    if (!HeldByAnotherProgram(error) || waited == kWaitsForAHeldFile.size()) {
+      SetLastError(error);
+      return INVALID_HANDLE_VALUE;
+    }
+    heldFileWait_.Wait(kWaitsForAHeldFile[waited]);
+  }
 }
 
 OsResult<FileHandle> WindowsFileSystem::OpenReadOnly(const std::string& path) {
@@ -146,23 +166,33 @@ OsResult<Unit> WindowsFileSystem::SetRawMode(const FileHandle& /*handle*/) {
   return {};
 }
 
-// A look at the name's attributes only: nothing is opened. What a look
-// cannot see is left to the run: a file another program holds without
-// sharing, a full disk, a device that refuses to write.
+void WindowsFileSystem::LookForAHold(WriteProspect& prospect) {
+  const HANDLE trial = CreateWaitingOutHolds(GENERIC_WRITE, OPEN_EXISTING);
+  if (trial == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    prospect.failure = KindOfCode(error, CallContext::Open);
+    prospect.cause = ErrorFromLastError(error).cause;
+    return;
+  }
+  CloseHandle(trial);
+}
+
+// A look at the name's attributes, and for an existing regular file a trial
+// open as the run's: what a look cannot see is left to the run, a full
+// disk, a device that refuses to write.
 OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& path) {
   WriteProspect prospect;
-  WidePath wide{};
-  if (!ToWidePath(path, wide)) {
+  if (const DWORD error = ToSystemPath(path, name_); error != ERROR_SUCCESS) {
     prospect.kind = WriteProspect::Kind::Other;
-    prospect.failure = KindOfCode(ERROR_INVALID_NAME, CallContext::Create);
-    prospect.cause = FailureCause::NameTooLong;
+    prospect.failure = KindOfCode(error, CallContext::Create);
+    prospect.cause = ErrorFromLastError(error).cause;
     return {prospect};
   }
-  const DWORD attributes = GetFileAttributesW(wide.data());
+  const DWORD attributes = GetFileAttributesW(name_.Name());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
-      LookAtPlaceOfListing(path, attributes, prospect);
+      LookAtPlaceOfListing(path, attributes, prospect, name_);
       return {prospect};  // missing: the run creates it
     }
     prospect.kind = WriteProspect::Kind::Other;
@@ -182,37 +212,47 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
       prospect.failure = KindOfCode(ERROR_ACCESS_DENIED, CallContext::Create);
       prospect.cause = FailureCause::PermissionRefused;
+    } else if (prospect.kind == WriteProspect::Kind::RegularFile) {
+      LookForAHold(prospect);
     }
   }
-  LookAtPlaceOfListing(path, attributes, prospect);
+  LookAtPlaceOfListing(path, attributes, prospect, name_);
   return {prospect};
 }
 
 OsResult<FileLook> WindowsFileSystem::LookAt(const std::string& path) {
-  return {LookUpName(path)};
+  return {LookUpName(path, name_)};
 }
 
 OsResult<Unit> WindowsFileSystem::VisitNames(const std::string& directory, NameVisitor& visitor) {
-  WidePath wide{};
-  if (!ToWidePath(directory + "\\*", wide)) {
+  if (const DWORD error = ToSystemPath(directory, name_); error != ERROR_SUCCESS) {
+    return FailedWith<Unit>(ErrorFromLastError(error), CallContext::Other);
+  }
+  // Every name in the directory: its full name and "\*".
+  std::wstring_view pattern = L"\\*";
+  const std::size_t length = std::wstring_view(name_.Name()).size();
+  if (length > 0 && name_.units[length - 1] == L'\\') {
+    pattern.remove_prefix(1);
+  }
+  if (length + pattern.size() >= name_.units.size()) {
     return OsResult<Unit>::Failed(FailureKind::Other, FailureCause::NameTooLong);
   }
+  std::copy(pattern.begin(), pattern.end(),
+            name_.units.begin() + static_cast<std::ptrdiff_t>(length));
+  name_.units[length + pattern.size()] = L'\0';
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW(wide.data(), &found);
+  const HANDLE search = FindFirstFileW(name_.Name(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     return FailedWithLastError<Unit>(CallContext::Other);
   }
   do {
-    // The name in the code page for programs, as names are given to the
-    // other services; one that has no such form is left out.
-    std::array<char, MAX_PATH * 2> name{};
-    const int length =
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, found.cFileName, -1, name.data(),
-                            static_cast<int>(name.size()), nullptr, nullptr);
-    const std::string_view shown(name.data(),
-                                 length > 0 ? static_cast<std::size_t>(length - 1) : 0);
-    if (!shown.empty() && shown != "." && shown != "..") {
-      visitor.Visit(shown);
+    // The name as the program holds names (WTF-8), so that it goes back to
+    // the system as it came.
+    std::array<char, MAX_PATH * kWtf8BytesPerUnit> name{};
+    const std::wstring_view wide(found.cFileName);
+    const std::string_view held(name.data(), ToWtf8(wide, name));
+    if (!held.empty() && held != "." && held != "..") {
+      visitor.Visit(held);
     }
   } while (FindNextFileW(search, &found) != 0);
   FindClose(search);

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "platform/OsFileSystem.h"
+#include "platform/windows/HeldFileWait.h"
+#include "platform/windows/SystemPath.h"
 
 namespace dialsort::platform {
 
@@ -14,6 +16,11 @@ namespace dialsort::platform {
 // sharing violation.
 class WindowsFileSystem final : public OsFileSystem {
  public:
+  // `heldFileWait` waits between the tries of an open while another
+  // program holds the file (HeldFileWait.h); it must outlive the file system.
+  explicit WindowsFileSystem(HeldFileWait& heldFileWait = SleepingWait())
+      : heldFileWait_(heldFileWait) {}
+
   // A handle of this file system for a kernel handle opened elsewhere (a
   // pipe of a test), of the kind GetFileType finds; it is closed as any other.
   FileHandle AdoptHandle(HANDLE handle);
@@ -27,6 +34,10 @@ class WindowsFileSystem final : public OsFileSystem {
   // as they are; only the C runtime's text mode, which these services never
   // use, would translate them.
   OsResult<Unit> SetRawMode(const FileHandle& handle) override;
+  // Besides the name's attributes, an existing regular file is opened for
+  // writing as a run opens it, to see whether another program holds it
+  // (HeldByAnotherProgram), and closed at once: nothing is truncated,
+  // written or created.
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
   OsResult<FileLook> LookAt(const std::string& path) override;
   OsResult<Unit> VisitNames(const std::string& directory, NameVisitor& visitor) override;
@@ -39,6 +50,19 @@ class WindowsFileSystem final : public OsFileSystem {
 
   OsResult<FileHandle> Open(const std::string& path, DWORD access, DWORD disposition,
                             CallContext context);
+  // CreateFileW of name_, shared with others, tried again while another
+  // program holds the file; INVALID_HANDLE_VALUE with the last error set
+  // when it fails.
+  HANDLE CreateWaitingOutHolds(DWORD access, DWORD disposition);
+  // Whether a run's open for writing of the existing regular file name_
+  // would meet another program's hold (or any other failure the attributes
+  // do not show): the prospect's failure when it would.
+  void LookForAHold(WriteProspect& prospect);
+
+  HeldFileWait& heldFileWait_;
+
+  // The name of the call under way, as the system takes it.
+  SystemPath name_;
 };
 
 }  // namespace dialsort::platform

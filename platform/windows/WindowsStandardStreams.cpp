@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "platform/System.h"
+#include "platform/windows/ConsoleInterrupt.h"
 #include "platform/windows/ConsolePause.h"
 #include "platform/windows/HandleWrite.h"
+#include "platform/windows/PeopleText.h"
 
 namespace dialsort::platform {
 
@@ -81,6 +83,10 @@ bool WindowsStandardStreams::OutputIsCharacterDevice() const {
   return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR;
 }
 
+WriteOutcome WindowsStandardStreams::WriteText(NativeHandle handle, std::string_view text) const {
+  return WriteTextForPeople(handle, text);
+}
+
 bool WindowsStandardStreams::ErrorIsOutput() {
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
@@ -105,7 +111,17 @@ bool WindowsStandardStreams::ErrorIsOutput() {
 }
 
 void WindowsStandardStreams::WaitForKey() {
-  WaitForConsoleKey();
+  static_cast<void>(WaitForPauseKey());
+}
+
+PauseKey WindowsStandardStreams::WaitForPauseKey() {
+  return WaitForConsoleKey() ? PauseKey::Interrupt : PauseKey::Any;
+}
+
+void WindowsStandardStreams::EndAsThePauseKey(PauseKey key) {
+  if (key != PauseKey::Any) {
+    EndAsInterrupted();
+  }
 }
 
 // The streams of this process, made when the program is loaded (they hold

@@ -19,13 +19,20 @@ class WindowsStandardStreams final : public OsStandardStreams {
   // The two handles stand for the same file, pipe or console (as after
   // "> log 2>&1", which gives standard error a duplicate of the handle).
   bool ErrorIsOutput() override;
+  // Ctrl-C and Ctrl-Break at the pause end its wait as the interrupt key
+  // (PauseKey::Interrupt), for which EndAsThePauseKey then ends the process
+  // as Ctrl-C ends a console program.
   void WaitForKey() override;
+  PauseKey WaitForPauseKey() override;
+  void EndAsThePauseKey(PauseKey key) override;
 
  private:
   WriteOnceCall WriteOnce() const override;
   NativeHandle OutputHandle() const override;
   NativeHandle ErrorHandle() const override;
   bool OutputIsCharacterDevice() const override;
+  // Lines for people as Windows users read text (PeopleText.h).
+  WriteOutcome WriteText(NativeHandle handle, std::string_view text) const override;
 };
 
 }  // namespace dialsort::platform

@@ -6,8 +6,9 @@
 
 #include "platform/SystemParts.h"
 #include "platform/windows/ConsoleBufferTerminal.h"
-#include "platform/windows/WidePath.h"
+#include "platform/windows/SystemPath.h"
 #include "platform/windows/WindowsFileSystem.h"
+#include "platform/windows/Wtf8.h"
 
 namespace dialsort::platform {
 namespace {
@@ -28,27 +29,26 @@ class WindowsParts final : public SystemParts {
 }  // namespace
 
 DirectoryChange EnterDirectory(const std::string& path) {
-  WidePath wide{};
-  DWORD error = ERROR_INVALID_NAME;
-  if (ToWidePath(path, wide)) {
-    if (SetCurrentDirectoryW(wide.data()) != 0) {
-      return {true, {}};
-    }
-    error = GetLastError();
+  const DWORD error = EnterRunDirectory(path);
+  if (error == ERROR_SUCCESS) {
+    return {true, {}};
   }
-  // The system's own words for the reason, without their line end.
-  std::array<char, 256> words{};
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+  // The system's own words for the reason, in the user's language, without
+  // their line end.
+  std::array<wchar_t, 512> words{};
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), words.data(),
                                 static_cast<DWORD>(words.size()), nullptr);
-  while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n' ||
-                        words[length - 1] == ' ' || words[length - 1] == '.')) {
+  while (length > 0 && (words[length - 1] == L'\r' || words[length - 1] == L'\n' ||
+                        words[length - 1] == L' ' || words[length - 1] == L'.')) {
     --length;
   }
   if (length == 0) {
     return {false, "error " + std::to_string(error)};
   }
-  return {false, std::string(words.data(), length)};
+  std::string reason(length * kWtf8BytesPerUnit, '\0');
+  reason.resize(ToWtf8({words.data(), length}, reason));
+  return {false, reason};
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fakes/FakeStandardStreams.h"
+#include "platform/HelpConventions.h"
 
 namespace dialsort {
 namespace {
@@ -113,16 +114,18 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
   EXPECT_EQ(shape, "dialsort 9.9.9\n") << said;
   EXPECT_EQ(version.errorOutput, "");
 
-  // The help names the options, the files, the exit status and the manual
-  // page, and every line fits 80 columns.
+  // The help names the options, the files, the exit status, and ends with
+  // where this system's users read more (the manual page, the README that
+  // comes with dialsort.exe); every line fits 80 columns.
   platform::FakeStandardStreams help;
   EXPECT_EQ(AnswerCommandLine(ReadCommandLine(std::vector<const char*>{"--help"}), help), 0);
   const std::string usage = help.Output();
   EXPECT_TRUE(usage.starts_with("Usage: dialsort ")) << usage;
   for (const char* word : {"-C DIR", "--directory=DIR", "--check", "--help", "--version", "AC.DAT",
-                           "ACDATA.A", "ACDATA.N", "Exit status", "man dialsort"}) {
+                           "ACDATA.A", "ACDATA.N", "Exit status"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
+  EXPECT_TRUE(usage.ends_with("\n\n" + std::string(platform::SystemHelp().readMore))) << usage;
   for (std::size_t start = 0, end = 0; start < usage.size(); start = end + 1) {
     end = usage.find('\n', start);
     EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);

@@ -113,6 +113,23 @@ class ConsoleBufferTerminalTest : public ::testing::Test {
     return cell.Char.UnicodeChar;
   }
 
+  // `count` cells of the buffer from column `x`, row `y` (0-based).
+  std::wstring BufferText(SHORT x, SHORT y, SHORT count) {
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(count));
+    SMALL_RECT area{x, y, static_cast<SHORT>(x + count - 1), y};
+    EXPECT_TRUE(::ReadConsoleOutputW(buffer_, cells.data(), {count, 1}, {0, 0}, &area));
+    std::wstring text;
+    for (const CHAR_INFO& cell : cells) {
+      text.push_back(cell.Char.UnicodeChar);
+    }
+    return text;
+  }
+  SMALL_RECT Window() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    EXPECT_TRUE(::GetConsoleScreenBufferInfo(buffer_, &info));
+    return info.srWindow;
+  }
+
   static std::wstring Padded(std::wstring_view text) {
     std::wstring row(text);
     row.resize(kWidth, L' ');
@@ -134,6 +151,7 @@ TEST_F(ConsoleBufferTerminalTest, TheScreenIsTheWindowDrawnInTheUsersAttribute) 
   terminal.EraseRows(1, 6);
   terminal.PutCharacters({2, 3}, AsBytes("AC \x81\xB0\x01"));
   terminal.PutCharacters({6, 18}, AsBytes("end"));
+  terminal.Flush();
 
   EXPECT_EQ(Text(1), Padded(L""));
   EXPECT_EQ(Text(2), Padded(L"  AC \u00FC\u2591\u263A"));
@@ -214,6 +232,77 @@ TEST_F(ConsoleBufferTerminalTest, TheCursorComesBackWithItsShapeWhereTheScreenEn
   EXPECT_TRUE(Cursor().bVisible);
   EXPECT_EQ(CursorCell().X, reportEnd.X);
   EXPECT_EQ(CursorCell().Y, reportEnd.Y);
+}
+
+// Characters put in consecutive cells of a row, as a line that holds
+// control bytes or wraps puts them one at a time, go to the console as one
+// run of cells: when something else is drawn, or at Flush.
+TEST_F(ConsoleBufferTerminalTest, ARunOfCellsIsDrawnInOneGo) {
+  ConsoleBufferTerminal terminal(buffer_);
+  const auto size = terminal.Size();
+  ASSERT_TRUE(size.has_value());
+  terminal.BeginScreen(*size);
+  terminal.EraseRows(1, 6);
+  int column = 3;
+  for (const char* character : {"a", "b", "\x01", "c"}) {
+    terminal.PutCharacters({2, column++}, AsBytes(character));
+  }
+  EXPECT_EQ(Text(2), Padded(L"")) << "drawn a character at a time";
+  terminal.PutCharacters({4, 1}, AsBytes("x"));
+  EXPECT_EQ(Text(2), Padded(L"  ab\u263Ac"));
+  EXPECT_EQ(Text(4), Padded(L""));
+  terminal.Flush();
+  EXPECT_EQ(Text(4), Padded(L"x"));
+}
+
+// The window moved or resized during the run: the terminal asks for the
+// screen again, once, and draws it where the window now stands, never
+// outside it; the cursor placed below a shorter window stays inside it, so
+// that the console does not scroll the window to show it.
+TEST_F(ConsoleBufferTerminalTest, AMovedOrResizedWindowIsDrawnAgainWhereItStands) {
+  ConsoleBufferTerminal terminal(buffer_);
+  const auto size = terminal.Size();
+  ASSERT_TRUE(size.has_value());
+  terminal.BeginScreen(*size);
+  terminal.PutCharacters({1, 1}, AsBytes("first"));
+  terminal.Flush();
+  EXPECT_FALSE(terminal.RepaintDue()) << "the window has not changed";
+
+  // Scrolled 3 rows down and 2 columns right, as the user scrolls it.
+  const SMALL_RECT moved{6, 13, 25, 18};
+  ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &moved));
+  terminal.Flush();
+  EXPECT_TRUE(terminal.RepaintDue());
+  EXPECT_FALSE(terminal.RepaintDue()) << "asked for once";
+  terminal.BeginScreen(*size);
+  terminal.EraseRows(1, 6);
+  terminal.PutCharacters({1, 1}, AsBytes("again"));
+  terminal.Flush();
+  EXPECT_EQ(BufferText(6, 13, 5), L"again");
+  EXPECT_EQ(BufferText(4, 10, 5), L"first") << "what was drawn before stays in the buffer";
+
+  // Made 10 columns and 4 rows: the screen's top-left part shows. (The
+  // cells around it were blanked in the larger window.)
+  const SMALL_RECT smaller{6, 13, 15, 16};
+  ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &smaller));
+  terminal.Flush();
+  EXPECT_TRUE(terminal.RepaintDue());
+  terminal.BeginScreen(*size);
+  terminal.EraseRows(1, 6);
+  terminal.PutCharacters({1, 1}, AsBytes("0123456789abcdef"));
+  terminal.PutCharacters({5, 1}, AsBytes("below"));
+  terminal.PlaceCursor({6, 20});
+  terminal.Flush();
+  EXPECT_EQ(BufferText(6, 13, 12), L"0123456789  ") << "drawn right of the window";
+  EXPECT_EQ(BufferText(6, 17, 5), L"     ") << "drawn below the window";
+  EXPECT_EQ(CursorCell().X, 15);
+  EXPECT_EQ(CursorCell().Y, 16);
+  EXPECT_EQ(Window().Top, smaller.Top) << "the window was scrolled to the cursor";
+  EXPECT_FALSE(terminal.RepaintDue());
+  // A row that scrolls into the shorter window from below it is not known
+  // to the terminal: the screen is asked for again.
+  terminal.ScrollPrintAreaUp();
+  EXPECT_TRUE(terminal.RepaintDue());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ namespace {
 // the tests.
 constexpr const wchar_t* kRoleVariable = L"DIALSORT_CONSOLE_INTERRUPT_ROLE";
 constexpr const wchar_t* kReadyVariable = L"DIALSORT_CONSOLE_INTERRUPT_READY";
+constexpr const wchar_t* kExplainedVariable = L"DIALSORT_CONSOLE_INTERRUPT_EXPLAINED";
 constexpr DWORD kEndedByCtrlC = 0xC000013A;
 constexpr DWORD kCursorSize = 37;
 
@@ -29,6 +30,9 @@ std::wstring Variable(const wchar_t* name) {
 }
 
 // Draws without end, or waits in the pause, once it has said it is ready.
+// The pause ended by Ctrl-C: with the input mode put back, the program goes
+// on, as it would to explain its report, and says so; then it ends as Ctrl-C
+// ends it.
 [[noreturn]] void PlayInterruptedProgram(const std::wstring& role) {
   InstallConsoleInterruptHandler();
   const HANDLE ready = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, Variable(kReadyVariable).c_str());
@@ -44,8 +48,17 @@ std::wstring Variable(const wchar_t* name) {
       terminal.Flush();
     }
   }
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD found = 0;
+  ::GetConsoleMode(input, &found);
   ::SetEvent(ready);
-  WaitForConsoleKey();
+  if (WaitForConsoleKey()) {
+    DWORD mode = 0;
+    if (::GetConsoleMode(input, &mode) != FALSE && mode == found) {
+      ::SetEvent(::OpenEventW(EVENT_MODIFY_STATE, FALSE, Variable(kExplainedVariable).c_str()));
+    }
+    EndAsInterrupted();
+  }
   ::ExitProcess(1);  // the pause was answered: no key was typed
 }
 
@@ -60,19 +73,24 @@ const bool kPlaysInterruptedProgram = [] {
 struct Interrupted {
   bool ended = false;
   DWORD status = 0;
+  bool wentOn = false;  // after the pause, as to explain the report
 };
 
 // Starts the program in `role` on this console, interrupts it with Ctrl-C
 // once it is ready and has changed the console, and waits for its end.
-Interrupted Interrupt(const std::wstring& role) {
+Interrupted Interrupt(const std::wstring& role, DWORD foundMode) {
   const std::wstring readyName =
       L"dialsort-interrupt-ready-" + std::to_wstring(::GetCurrentProcessId());
   const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+  const std::wstring explainedName =
+      L"dialsort-interrupt-explained-" + std::to_wstring(::GetCurrentProcessId());
+  const HANDLE explained = ::CreateEventW(nullptr, TRUE, FALSE, explainedName.c_str());
   std::array<wchar_t, MAX_PATH> program{};
   ::GetModuleFileNameW(nullptr, program.data(), program.size());
   std::wstring commandLine = L"\"" + std::wstring(program.data()) + L"\"";
   ::SetEnvironmentVariableW(kRoleVariable, role.c_str());
   ::SetEnvironmentVariableW(kReadyVariable, readyName.c_str());
+  ::SetEnvironmentVariableW(kExplainedVariable, explainedName.c_str());
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
@@ -80,6 +98,7 @@ Interrupted Interrupt(const std::wstring& role) {
                                         0, nullptr, nullptr, &startup, &process);
   ::SetEnvironmentVariableW(kRoleVariable, nullptr);
   ::SetEnvironmentVariableW(kReadyVariable, nullptr);
+  ::SetEnvironmentVariableW(kExplainedVariable, nullptr);
   Interrupted result;
   if (started == FALSE) {
     ADD_FAILURE() << "the program to interrupt does not start";
@@ -87,7 +106,19 @@ Interrupted Interrupt(const std::wstring& role) {
     return result;
   }
   EXPECT_EQ(::WaitForSingleObject(ready, 10000), WAIT_OBJECT_0);
-  ::Sleep(300);  // drawing, or waiting in the pause
+  // Drawing once it is ready; in the pause once the pause has changed the
+  // console's input mode (which it does as it opens itself to the
+  // interruption).
+  if (role == L"pause") {
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    DWORD mode = foundMode;
+    while (mode == foundMode && ::GetTickCount64() < deadline) {
+      ::Sleep(10);
+      ::GetConsoleMode(input, &mode);
+    }
+    EXPECT_NE(mode, foundMode) << "the pause did not begin within 10 s";
+  }
   // Ctrl-C goes to every program on the console: this one lets it pass.
   ::SetConsoleCtrlHandler(nullptr, TRUE);
   EXPECT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
@@ -97,6 +128,8 @@ Interrupted Interrupt(const std::wstring& role) {
     ::WaitForSingleObject(process.hProcess, 10000);
   }
   ::GetExitCodeProcess(process.hProcess, &result.status);
+  result.wentOn = ::WaitForSingleObject(explained, 0) == WAIT_OBJECT_0;
+  ::CloseHandle(explained);
   ::SetConsoleCtrlHandler(nullptr, FALSE);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
@@ -120,9 +153,12 @@ TEST(ConsoleInterruptTest, CtrlCPutsTheConsoleBackAndEndsAsCtrlCEnds) {
   // Drawing: the cursor is hidden; in the pause: the input mode is changed.
   for (const wchar_t* role : {L"drawing", L"pause"}) {
     SCOPED_TRACE(testing::Message() << (role[0] == L'd' ? "while drawing" : "in the pause"));
-    const Interrupted interrupted = Interrupt(role);
+    const Interrupted interrupted = Interrupt(role, foundMode);
     EXPECT_TRUE(interrupted.ended) << "the interruption waits for the drawing, which never ends";
     EXPECT_EQ(interrupted.status, kEndedByCtrlC);
+    // In the pause the program's own thread goes on, to explain the report;
+    // while drawing, the interruption ends the program at once.
+    EXPECT_EQ(interrupted.wentOn, role[0] == L'p');
     CONSOLE_CURSOR_INFO cursor{};
     ASSERT_TRUE(::GetConsoleCursorInfo(output, &cursor));
     EXPECT_TRUE(cursor.bVisible);

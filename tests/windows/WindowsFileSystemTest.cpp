@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/System.h"
+#include "platform/windows/HeldFileWait.h"
 #include "platform/windows/LastErrorTable.h"
 #include "tests/unit/RaisedError.h"
 #include "tests/windows/WindowsFiles.h"
@@ -30,9 +31,16 @@ constexpr int kInput = 1;
 constexpr int kOutput = 2;
 constexpr int kDefault = -1;
 
+// Waits for nothing while a file is held: the held cases fail at once.
+class NoWait final : public platform::HeldFileWait {
+ public:
+  void Wait(DWORD /*milliseconds*/) override {}
+};
+
 class WindowsFiles : public testing::InFreshDirectory {
  protected:
-  WindowsFileSystem fileSystem_;
+  NoWait noWait_;
+  WindowsFileSystem fileSystem_{noWait_};
 };
 
 // Each case opens a name on a channel against real files and the real
@@ -187,27 +195,27 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   using LastErrorContext = platform::CallContext;
   struct Case {
     unsigned long code;
-    const char* what;
     int onOpen;    // input open
     int onWrite;   // a disk write
     int onDevice;  // a write to a character device
+    const char* what;
   };
   const Case cases[] = {
-      {ERROR_SHARING_VIOLATION, "sharing violation", 70, 70, 70},
-      {ERROR_LOCK_VIOLATION, "lock violation", 70, 70, 70},
-      {ERROR_WRITE_PROTECT, "write-protected", 70, 70, 70},
-      {ERROR_NOT_READY, "not ready", 71, 71, 24},
-      {ERROR_NO_MEDIA_IN_DRIVE, "no medium", 71, 71, 24},
-      {ERROR_CRC, "checksum", 72, 72, 57},
-      {ERROR_SECTOR_NOT_FOUND, "sector not found", 72, 72, 57},
-      {ERROR_BAD_UNIT, "no such unit", 68, 68, 68},
-      {ERROR_WRITE_FAULT, "write fault", 25, 25, 25},
-      {ERROR_OUT_OF_PAPER, "out of paper", 27, 27, 27},
-      {ERROR_GEN_FAILURE, "general failure", 57, 57, 57},
-      {ERROR_ACCESS_DENIED, "access denied", 75, 75, 75},
-      {ERROR_FILE_NOT_FOUND, "file not found", 53, 75, 75},
-      {ERROR_PATH_NOT_FOUND, "path not found", 76, 75, 75},
-      {ERROR_TOO_MANY_OPEN_FILES, "too many open files", 53, 75, 75},
+      {ERROR_SHARING_VIOLATION, 70, 70, 70, "sharing violation"},
+      {ERROR_LOCK_VIOLATION, 70, 70, 70, "lock violation"},
+      {ERROR_WRITE_PROTECT, 70, 70, 70, "write-protected"},
+      {ERROR_NOT_READY, 71, 71, 24, "not ready"},
+      {ERROR_NO_MEDIA_IN_DRIVE, 71, 71, 24, "no medium"},
+      {ERROR_CRC, 72, 72, 57, "checksum"},
+      {ERROR_SECTOR_NOT_FOUND, 72, 72, 57, "sector not found"},
+      {ERROR_BAD_UNIT, 68, 68, 68, "no such unit"},
+      {ERROR_WRITE_FAULT, 25, 25, 25, "write fault"},
+      {ERROR_OUT_OF_PAPER, 27, 27, 27, "out of paper"},
+      {ERROR_GEN_FAILURE, 57, 57, 57, "general failure"},
+      {ERROR_ACCESS_DENIED, 75, 75, 75, "access denied"},
+      {ERROR_FILE_NOT_FOUND, 53, 75, 75, "file not found"},
+      {ERROR_PATH_NOT_FOUND, 76, 75, 75, "path not found"},
+      {ERROR_TOO_MANY_OPEN_FILES, 53, 75, 75, "too many open files"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<int>(OpenFailureNumber(

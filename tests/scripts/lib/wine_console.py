@@ -16,7 +16,6 @@ import os
 import shutil
 import sys
 import tempfile
-import termios
 import time
 import xml.etree.ElementTree as ElementTree
 
@@ -32,6 +31,8 @@ EXAMPLES = os.path.abspath(sys.argv[4])
 ONLY = set(sys.argv[5:])
 WINE = os.environ.get("WINE", "wine")
 UNIT_TESTS = os.environ.get("DIALSORT_WINDOWS_UNIT_TESTS", "")
+# The program of the tests that reads the console's cells back after a run.
+CONSOLE_CELLS = os.path.join(os.path.dirname(UNIT_TESTS), "console_cells.exe") if UNIT_TESTS else ""
 
 PROMPT = "Hit any key to return to system"
 # A run under Wine starts in about a second, or a few more while the prefix
@@ -49,7 +50,9 @@ class Run:
     """One program on a fresh pseudo-terminal, in a work directory of its
     own with `data` (a file or its bytes) as AC.DAT, or none."""
 
-    def __init__(self, windows, data, columns=80, rows=25):
+    def __init__(self, windows, data, columns=80, rows=25, before=(), arguments=()):
+        """`before`: words put before the Windows program's own (a program
+        of the tests that runs it); `arguments`: the program's arguments."""
         self.columns = columns
         self.rows = rows
         self.work = tempfile.mkdtemp(prefix="dialsort-wine-")
@@ -67,12 +70,12 @@ class Run:
             env.pop("WAYLAND_DISPLAY", None)
             env["LANG"] = "C.UTF-8"
             env.setdefault("WINEDEBUG", "-all")
-            argv = [shutil.which(WINE) or WINE, DIALSORT_EXE]
+            argv = [shutil.which(WINE) or WINE, *before, DIALSORT_EXE, *arguments]
         else:
             # The terminal is UTF-8, and the program writes its glyphs in
             # the locale's character set.
             env["LC_ALL"] = "C.UTF-8"
-            argv = [DIALSORT]
+            argv = [DIALSORT, *arguments]
         self._screen = emulator_screen(columns, rows)
         self._stream = pyte.ByteStream(self._screen)
         self._fed = 0
@@ -193,12 +196,12 @@ def pause_waits_for_one_key():
         if check(run.wait_for(PROMPT) and not run.job.ended, what + ": the prompt is shown"):
             run.job.pump(1.5)
             check(not run.job.ended, what + ": the keys typed before the prompt do not count")
-            # Ctrl-C is a key to the pause. Wine's console, though, leaves
-            # the terminal's signal keys on while it reads, so there the
-            # terminal makes Ctrl-C an interruption before the console sees
-            # it, and the run ends as interrupted.
-            signal_keys = bool(run.job.mode()[3] & termios.ISIG)
-            expected = ("exited", ENDED_BY_CTRL_C if key == b"\x03" and signal_keys else 53)
+            # Ctrl-C at the pause is an interruption, as anywhere else in
+            # the run: the report is explained and the run ends as
+            # interrupted. (Wine's console leaves the terminal's signal keys
+            # on while it reads, so there the terminal makes Ctrl-C the
+            # interruption; without them it would be the console's.)
+            expected = ("exited", ENDED_BY_CTRL_C if key == b"\x03" else 53)
             run.job.type(key)
             run.job.wait(lambda: run.job.ended, 10)
             check(run.job.status == expected,
@@ -209,6 +212,10 @@ def pause_waits_for_one_key():
             check(final["cursor shown"], what + ": the cursor is shown")
             prompt_rows = [row.rstrip() for row in final["rows"] if PROMPT in row]
             check(prompt_rows == [PROMPT], what + ": no key is echoed after the prompt")
+            # Ended by a key or interrupted, the report is explained.
+            explained = [row for row in final["rows"]
+                         if row.startswith("dialsort: AC.DAT") and "(error 53)" in row]
+            check(len(explained) == 1, what + ": the report is explained (%r)" % (explained,))
             check(run.mode_as_found(), what + ": the terminal's mode is as found")
         run.close()
 
@@ -237,6 +244,97 @@ def ctrl_c_during_the_run():
         check(run.mode_as_found(), "Ctrl-C: the terminal's mode is as found")
         check(not run.shows(PROMPT), "Ctrl-C: no report and no pause")
     run.close()
+
+
+def windows_path(path):
+    """A path of the Linux side as Wine's drive Z: names it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+@case
+def console_cells_as_the_model():
+    """The cells of the console itself, read back by a program that shares
+    the run's console (console_cells.exe), against the Linux program's
+    screen: the characters, the cursor, and every cell in the attribute the
+    console had at the start (yellow on blue here, so that a cell drawn in
+    another shows). Nothing here rests on how Wine draws its console on the
+    terminal."""
+    if not CONSOLE_CELLS or not os.path.exists(CONSOLE_CELLS):
+        print("skipped: the console's cells (console_cells.exe is not built)")
+        return
+    attribute = "1E"
+    table = [
+        ("the example data", os.path.join(EXAMPLES, "AC.DAT"), 80, 25),
+        ("control bytes and the PC's own characters", PC_CHARACTERS, 80, 25),
+        ("the example data on 40 columns, lines that wrap", os.path.join(EXAMPLES, "AC.DAT"), 40, 25),
+        ("a report after the screen has scrolled, on a small terminal",
+         os.path.join(FIXTURES, "us-area-codes.dat"), 50, 12),
+    ]
+    for what, data, columns, rows in table:
+        linux_run = Run(False, data, columns, rows).finish()
+        windows_run = Run(True, data, columns, rows,
+                          before=[windows_path(CONSOLE_CELLS), "cells.txt", attribute]).finish()
+        linux = linux_run.final()
+        try:
+            with open(os.path.join(windows_run.work, "cells.txt"), encoding="utf-8") as cells:
+                lines = cells.read().split("\n")
+        except OSError:
+            lines = []
+        if not check(len(lines) > 2 and lines[0] == "window %d %d" % (columns, rows),
+                     what + ": the console's cells are read back (%r)" % (lines[:1],)):
+            linux_run.close()
+            windows_run.close()
+            continue
+        cursor = lines[1].split()
+        shown = [row.rstrip() for row in lines[2:2 + rows]]
+        expected = [row.rstrip() for row in linux["rows"]]
+        if not check(shown == expected, what + ": the console's characters are the screen's"):
+            for number, (a, b) in enumerate(zip(expected, shown), 1):
+                if a != b:
+                    print("  row %d, screen:  |%s|" % (number, a))
+                    print("  row %d, console: |%s|" % (number, b))
+        # The cells the program draws; a report and what follows it the
+        # console writes itself, and Wine's console gives the rows it
+        # scrolls in for them its default attribute.
+        drawn = next((number - 1 for number, row in enumerate(shown)
+                      if "in module DIALSORT" in row), rows)
+        attributes = lines[2 + rows:2 + rows + drawn]
+        if not check(attributes == [attribute * columns] * drawn,
+                     what + ": every cell drawn in the console's own attribute"):
+            for number, row in enumerate(attributes, 1):
+                if row != attribute * columns:
+                    print("  row %d: %s" % (number, row))
+        check((int(cursor[1]), int(cursor[2])) == linux["cursor"] and cursor[3] == "shown",
+              what + ": the cursor shown where the screen's stands (%r, %r)"
+              % (cursor[1:], linux["cursor"]))
+        check(windows_run.job.status == linux["status"],
+              what + ": the same status (%r, %r)" % (windows_run.job.status, linux["status"]))
+        linux_run.close()
+        windows_run.close()
+
+
+@case
+def names_on_the_console():
+    """A message that holds a name the console's code page (437) cannot show,
+    read back from the console's cells: the name as it is, whatever the code
+    page, with the system's reason."""
+    if not CONSOLE_CELLS or not os.path.exists(CONSOLE_CELLS):
+        print("skipped: names on the console (console_cells.exe is not built)")
+        return
+    for name in ["Nöpe", "Данные-нет", "データなし"]:
+        run = Run(True, None, before=[windows_path(CONSOLE_CELLS), "cells.txt", "07"],
+                  arguments=["-C", name]).finish()
+        try:
+            with open(os.path.join(run.work, "cells.txt"), encoding="utf-8") as cells:
+                rows = cells.read().split("\n")[2:]
+        except OSError:
+            rows = []
+        said = [row for row in rows if row.startswith("dialsort: ")]
+        check(len(said) == 1 and said[0].startswith("dialsort: %s: " % name)
+              and len(said[0]) > len("dialsort: %s: " % name) and "?" not in said[0],
+              "-C %s: the console shows the name and the reason (%r)" % (name, said))
+        check(run.job.status == ("exited", 2), "-C %s: status 2 (%r)" % (name, run.job.status))
+        run.close()
 
 
 @case
