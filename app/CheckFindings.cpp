@@ -17,20 +17,21 @@ std::string Counted(int count, std::string_view one, std::string_view many) {
 
 }  // namespace
 
-void CheckFindings::Add(std::string_view file, std::uint32_t line, Kind kind, std::string text) {
-  findings_.push_back({file, line, kind, std::move(text)});
+void CheckFindings::Add(std::string_view file, std::uint32_t line, Kind kind, std::string text,
+                        std::uint16_t errorNumber) {
+  findings_.push_back({file, line, kind, std::move(text), errorNumber});
 }
 
 void CheckFindings::Problem(std::string_view file, std::uint32_t line, std::string_view text,
                             std::uint16_t errorNumber) {
   ++problems_;
-  Add(file, line, Kind::Problem,
-      std::string(text) + " (error " + std::to_string(errorNumber) + ")");
+  Add(file, line, Kind::Problem, std::string(text) + " (error " + std::to_string(errorNumber) + ")",
+      errorNumber);
 }
 
 void CheckFindings::Problem(const ReportedFailure& failure, const RecordTable& table,
-                            std::uint32_t line) {
-  const Explanation said = ExplainFailure(failure, table);
+                            const FilePlace& place, std::uint32_t line) {
+  const Explanation said = ExplainFailure(failure, table, place);
   const std::string_view text =
       said.text.Empty() ? LookupMessage(failure.reportedValue) : said.text.View();
   const std::string_view file = said.file.empty() ? kDataFileOnDisk : said.file;
@@ -46,6 +47,26 @@ void CheckFindings::Note(std::string_view file, std::uint32_t line, std::string_
   Add(file, line, Kind::Note, "note: " + std::string(text));
 }
 
+void CheckFindings::Retell(std::string_view file, std::string_view text) {
+  std::uint16_t firstProblem = 0;
+  for (const Finding& finding : findings_) {
+    if (finding.file == file && finding.kind == Kind::Problem && firstProblem == 0) {
+      firstProblem = finding.errorNumber;
+    }
+    if (finding.file == file && finding.kind == Kind::Problem) {
+      --problems_;
+    } else if (finding.file == file && finding.kind == Kind::Warning) {
+      --warnings_;
+    }
+  }
+  std::erase_if(findings_, [&](const Finding& finding) { return finding.file == file; });
+  if (firstProblem != 0) {
+    Problem(file, 0, text, firstProblem);
+  } else {
+    Warning(file, 0, text);
+  }
+}
+
 void CheckFindings::PrintTo(CheckFrame& frame, Reading reading, int records) {
   // The data file first, by its lines, each line's findings as they came
   // and those of the file as a whole after them; then the other files, in
@@ -56,15 +77,16 @@ void CheckFindings::PrintTo(CheckFrame& frame, Reading reading, int records) {
   };
   std::stable_sort(findings_.begin(), findings_.end(),
                    [&](const Finding& a, const Finding& b) { return rank(a) < rank(b); });
+  const std::string shown(frame.Place().shownDirectory);
   for (const Finding& finding : findings_) {
-    std::string line(finding.file);
+    std::string line = shown + std::string(finding.file);
     if (finding.line != 0) {
       line += ':' + std::to_string(finding.line);
     }
     frame.Print(line + ": " + finding.text);
   }
 
-  std::string summary(kDataFileOnDisk);
+  std::string summary = shown + std::string(kDataFileOnDisk);
   switch (reading) {
     case Reading::NotRead:
       summary += ": not read";

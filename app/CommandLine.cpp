@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <optional>
 #include <string>
 
 #include "frame/LostOutput.h"
@@ -59,6 +60,14 @@ CommandLine Refused(UsageProblem problem, std::string_view offending) {
 
 CommandLine ReadCommandLine(std::span<const char* const> arguments) {
   CommandLine commandLine;
+  // The first word at fault; --help or --version with anything else is
+  // refused as such, whatever else is wrong.
+  std::optional<CommandLine> refused;
+  const auto refuse = [&](UsageProblem problem, std::string_view offending) {
+    if (!refused) {
+      refused = Refused(problem, offending);
+    }
+  };
   bool optionsEnded = false;
   std::string_view alone;  // --help or --version, when given
   for (std::size_t at = 0; at < arguments.size(); ++at) {
@@ -70,13 +79,14 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
     // The system's own word for the help ("/?" on Windows) is --help.
     const std::string_view helpWord = platform::SystemHelp().helpWord;
     if (!optionsEnded && !helpWord.empty() && word == helpWord) {
-      alone = word;
+      alone = alone.empty() ? word : alone;
       continue;
     }
     // A word that does not start with a dash, a lone dash (which names
     // standard input elsewhere) and every word after "--" are operands.
     if (optionsEnded || word.size() < 2 || word.front() != '-') {
-      return Refused(UsageProblem::Operand, word);
+      refuse(UsageProblem::Operand, word);
+      continue;
     }
     // The directory options take the next word whatever it looks like, as
     // other programs with -C do.
@@ -90,17 +100,19 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
         directory = arguments[++at];
       }
       if (directory.empty()) {
-        return Refused(UsageProblem::MissingDirectory, option);
+        refuse(UsageProblem::MissingDirectory, option);
+      } else {
+        commandLine.directories.push_back(directory);
       }
-      commandLine.directories.push_back(directory);
       continue;
     }
     if (word == "--help" || word == "--version") {
-      alone = word;
+      alone = alone.empty() ? word : alone;
       continue;
     }
     if (word != "--check") {
-      return Refused(UsageProblem::UnknownOption, word);
+      refuse(UsageProblem::UnknownOption, word);
+      continue;
     }
     commandLine.command = Command::Check;
   }
@@ -110,7 +122,7 @@ CommandLine ReadCommandLine(std::span<const char* const> arguments) {
     }
     commandLine.command = alone == "--version" ? Command::ShowVersion : Command::ShowHelp;
   }
-  return commandLine;
+  return refused ? *refused : commandLine;
 }
 
 int AnswerCommandLine(const CommandLine& commandLine, platform::StandardStreams& streams) {

@@ -42,7 +42,8 @@ struct CommandLine {
 // for a check, -C DIR (also -CDIR, --directory=DIR and --directory DIR)
 // names a directory to start in, "--" ends the options; --help (or the
 // system's own word for the help, "/?" on Windows) and --version must stand
-// alone. The first word at fault makes it a usage error.
+// alone: with any other word they are refused as not alone, whatever that
+// word is. Otherwise the first word at fault makes it a usage error.
 CommandLine ReadCommandLine(std::span<const char* const> arguments);
 
 // The exit status of a usage error, and of a directory that cannot be

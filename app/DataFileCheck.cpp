@@ -9,10 +9,12 @@
 
 #include "app/CallSites.h"
 #include "app/CheckFindings.h"
+#include "app/DataFileEncoding.h"
 #include "app/DataFileWarnings.h"
 #include "app/ExplanationWording.h"
 #include "app/GapExchangeSort.h"
 #include "app/ListingSideCheck.h"
+#include "app/ListingSizes.h"
 #include "app/LoadRecords.h"
 #include "app/ProgramFiles.h"
 #include "app/ProgramFlow.h"
@@ -26,6 +28,26 @@ bool CheckGoesOnAfter(const ReportedFailure& failure) {
   return failure.site == call_site::kReadAreaCode &&
          (failure.Number() == ErrorNumber::Overflow ||
           failure.Number() == ErrorNumber::TypeMismatch);
+}
+
+// What a run reads as it comes and a check cannot read without taking it
+// from whatever gives it, or waiting for it: a FIFO, a device, any other
+// special file. The words say so; nothing when the data file is none.
+std::string_view ReadAsItComes(const platform::FileLook& dataFile) {
+  switch (dataFile.kind) {
+    case platform::LookedKind::Fifo:
+      return "it is a FIFO: a run reads the data as they come through it; the check does not "
+             "open it, since that would wait for a writer and take the data from it";
+    case platform::LookedKind::CharacterDevice:
+      return "it is a character device: a run reads what the device gives; the check does not "
+             "open it, since that could wait and would take what it reads from the device";
+    case platform::LookedKind::Other:
+      return dataFile.cause == platform::FailureCause::Unknown
+                 ? "it is a special file: a run reads it as it comes; the check does not open it"
+                 : std::string_view();
+    default:
+      return {};
+  }
 }
 
 std::string LongNameText(const Text& name) {
@@ -64,18 +86,30 @@ void CheckNames(const RecordTable& table, int lastRow, bool loadComplete, CheckF
 
 int CheckDataFile(CheckFrame& frame) {
   DataFileServices& io = frame.Io();
+  const FilePlace place = frame.Place();
   // The table and the pad text claim their room in the text space as in a
   // run, so that the space runs out at the same field as it would there.
   const auto table = std::make_unique<RecordTable>();
   std::optional<Text> padText;
   CheckFindings findings;
 
+  // The data file as a look finds it, before anything opens it.
+  const auto looked = place.system.LookAt(std::string(kDataFileOnDisk));
+  const platform::FileLook dataFile = looked.Ok() ? looked.value : platform::FileLook{};
+  if (const std::string_view asItComes = ReadAsItComes(dataFile); !asItComes.empty()) {
+    findings.Note(kDataFileOnDisk, 0, asItComes);
+    CheckListingSide(frame, dataFile, nullptr, findings);
+    findings.PrintTo(frame, CheckFindings::Reading::NotRead, 0);
+    return findings.AnyProblem() ? kCheckFoundProblems : 0;
+  }
+  const DataFileEncoding encoding = DataFileEncodingOf(place.system);
+
   if (const auto failure = frame.Run([&] {
         padText = io.MakeText(call_site::kSetPadText, kPadSpaces);
         OpenDataFile(io);
       })) {
-    findings.Problem(*failure, *table);
-    CheckListingSide(frame, findings);
+    findings.Problem(*failure, *table, place);
+    CheckListingSide(frame, dataFile, nullptr, findings);
     findings.PrintTo(frame, CheckFindings::Reading::NotRead, 0);
     return kCheckFoundProblems;
   }
@@ -98,7 +132,7 @@ int CheckDataFile(CheckFrame& frame) {
       WarnAboutRecord(*table, RowIndex(table->entryCount), frame.LastNumberField(), findings);
       continue;
     }
-    findings.Problem(*failure, *table, recordStart.line);
+    findings.Problem(*failure, *table, place, recordStart.line);
     if (CheckGoesOnAfter(*failure)) {
       ++records;
       continue;
@@ -112,34 +146,37 @@ int CheckDataFile(CheckFrame& frame) {
 
   // The records begun, the one a failure stopped in included.
   const int recordsBegun = std::min(RowIndex(table->entryCount), RecordTable::kLastRow);
+  // The sizes of the listings, once the records are all known and a run
+  // would get as far as writing them.
+  std::optional<ListingSizes> sizes;
   if (readToTheEnd) {
     if (const auto failure = frame.Run([&] { CloseDataFile(*table, io); })) {
-      findings.Problem(*failure, *table);
+      findings.Problem(*failure, *table, place);
     } else if (const auto sorted = frame.Run([&] {
                  // The run's own first sort: too few records stop it as they
                  // stop a run. It only reorders the sorted rows, which the
                  // listings show whatever their order.
                  GapExchangeSort(*table, SortKey::StateName, io.Calls());
                })) {
-      findings.Problem(*sorted, *table);
+      findings.Problem(*sorted, *table, place);
+    } else {
+      sizes = ListingSizesOf(*table);
     }
   }
   CheckNames(*table, recordsBegun, readToTheEnd, findings);
 
-  if (loneLineFeeds > 0) {
-    const bool one = loneLineFeeds == 1;
-    findings.Note(
-        kDataFileOnDisk, 0,
-        std::to_string(loneLineFeeds) +
-            (one ? " line feed has no carriage return before it"
-                 : " line feeds have no carriage return before them") +
-            "; a line feed alone ends no line and no field, so the fields run on "
-            "across " +
-            (one ? "that line" : "those lines") +
-            (endedInsideARecord ? ", the usual cause of data that end inside a record" : "") +
-            " (convert the line ends to CR LF)");
+  // Data that end inside a record say it with their problem already.
+  if (loneLineFeeds > 0 && !endedInsideARecord) {
+    ExplanationText lineFeeds;
+    DescribeLoneLineFeeds(loneLineFeeds, lineFeeds);
+    findings.Note(kDataFileOnDisk, 0, lineFeeds.View());
   }
-  CheckListingSide(frame, findings);
+  if (encoding.IsUtf16()) {
+    ExplanationText utf16;
+    DescribeUtf16(encoding, utf16);
+    findings.Retell(kDataFileOnDisk, utf16.View());
+  }
+  CheckListingSide(frame, dataFile, sizes ? &*sizes : nullptr, findings);
   findings.PrintTo(frame,
                    readToTheEnd || endedInsideARecord ? CheckFindings::Reading::ToTheEnd
                                                       : CheckFindings::Reading::Stopped,

@@ -12,8 +12,8 @@ namespace dialsort {
 // standard error from the table as the failure left it.
 inline constexpr MainProgram<ProgramData> kDialsortProgram{
     ProgramFlow, call_site::kCodeBlock,
-    [](const ReportedFailure& failure, const ProgramData& data) {
-      return ExplainFailure(failure, data.table);
+    [](const ReportedFailure& failure, const ProgramData& data, const FilePlace& place) {
+      return ExplainFailure(failure, data.table, place);
     }};
 
 }  // namespace dialsort

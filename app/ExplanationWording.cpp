@@ -1,11 +1,18 @@
 #include "app/ExplanationWording.h"
 
 #include <algorithm>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "app/CallSites.h"
+#include "app/DataFileEncoding.h"
+#include "app/ListingOutlook.h"
 #include "app/ListingWriter.h"
+#include "app/MissingDataFile.h"
 #include "app/ProgramFiles.h"
 #include "errors/FileFailureText.h"
+#include "textio/FieldBlanks.h"
 #include "textio/NumberFieldShape.h"
 #include "textio/StringSpace.h"
 
@@ -139,6 +146,91 @@ void ExplainField(ErrorNumber number, const FieldConcerned& field, const RecordT
   }
 }
 
+// Runs a look at the files for an explanation; false when it has no memory
+// to make (an explanation is made after any failure, that one included).
+template <typename Look>
+bool Looked(Look&& look) {
+  try {
+    return look();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Failures that come from what the data file holds rather than from the
+// file itself: a UTF-16 file gives them all.
+bool ComesFromTheData(const ReportedFailure& failure) {
+  if (failure.detail.file.Known()) {
+    return false;
+  }
+  switch (failure.Number()) {
+    case ErrorNumber::IllegalFunctionCall:
+    case ErrorNumber::Overflow:
+    case ErrorNumber::SubscriptOutOfRange:
+    case ErrorNumber::DivisionByZero:
+    case ErrorNumber::TypeMismatch:
+    case ErrorNumber::OutOfStringSpace:
+    case ErrorNumber::InputPastEndOfFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A record past the last row: what it begins with, as far as the reader
+// could see ahead. Blanks or a line end there are what an empty line or
+// blanks after the last record make of a 1001st record.
+void DescribeRecordPastTheTable(const FieldConcerned& ahead, ExplanationText& text) {
+  static_assert(RecordTable::kLastRow % 100 == 0, "the ordinal below ends in \"st\"");
+  text << "more than " << std::uint64_t{RecordTable::kLastRow} << " records";
+  if (!ahead.Known()) {
+    return;
+  }
+  std::string_view bytes = ahead.FirstBytes();
+  const std::size_t first =
+      std::find_if_not(bytes.begin(), bytes.end(), [](char byte) { return IsLeadingBlank(byte); }) -
+      bytes.begin();
+  const bool blanks = first > 0 && bytes.substr(0, first).find('\n') == std::string_view::npos;
+  bytes.remove_prefix(first);
+  if (bytes.empty() || bytes.front() == '\r') {
+    text << ": after the " << std::uint64_t{RecordTable::kLastRow} << "th "
+         << (blanks ? "come blanks, which start" : "comes an empty line, which starts") << " a "
+         << std::uint64_t{RecordTable::kLastRow + 1} << "st record (take "
+         << (blanks ? "them" : "it") << " out)";
+    return;
+  }
+  const std::size_t lineEnd = std::min(bytes.find_first_of("\r\n"), bytes.size());
+  text << ": the " << std::uint64_t{RecordTable::kLastRow + 1} << "st begins ";
+  text.Quoted(bytes.substr(0, lineEnd), lineEnd);
+}
+
+// The explanation of a listing that a run could not open, from a look at it
+// now, when the look finds the open refused with the same error: then its
+// words are those of --check. The files the run had opened before it are
+// looked at again to tell a listing that is one of them.
+bool ExplainListingOpen(std::string_view listing, ErrorNumber number, const FilePlace& place,
+                        ExplanationText& text) {
+  return Looked([&] {
+    std::vector<EarlierFile> earlier;
+    const std::string_view before[] = {kDataFileOnDisk, kNameListingOnDisk};
+    for (const std::string_view name : before) {
+      if (name == listing) {
+        break;
+      }
+      const auto look = place.system.LookAt(std::string(name));
+      if (look.Ok()) {
+        earlier.push_back({name, look.value.identity, {}});
+      }
+    }
+    const ListingOutlook outlook = LookAtListing(listing, place, earlier);
+    if (!outlook.looked || outlook.number != number || outlook.words.Empty()) {
+      return false;
+    }
+    text << outlook.words.View();
+    return true;
+  });
+}
+
 }  // namespace
 
 bool IsLongName(const Text& name) {
@@ -152,7 +244,17 @@ void DescribeLongName(const Text& name, ExplanationText& text) {
        << std::uint64_t{kNameColumnWidth};
 }
 
-Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& table) {
+void DescribeLoneLineFeeds(std::uint32_t count, ExplanationText& text) {
+  const bool one = count == 1;
+  text << std::uint64_t{count}
+       << (one ? " line feed has no carriage return before it"
+               : " line feeds have no carriage return before them")
+       << "; a line feed alone ends no line and no field, so the fields run on across "
+       << (one ? "that line" : "those lines") << " (convert the line ends to CR LF)";
+}
+
+Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& table,
+                           const FilePlace& place) {
   Explanation said;
   if (!failure.IsNumbered()) {
     return said;
@@ -160,6 +262,20 @@ Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& ta
   const ErrorNumber number = failure.Number();
   const FailureDetail& detail = failure.detail;
   ExplanationText& text = said.text;
+
+  // A data file in UTF-16 is read, but not as its writer meant: whatever it
+  // stops on comes from that.
+  if (ComesFromTheData(failure)) {
+    DataFileEncoding encoding;
+    if (Looked([&] {
+          encoding = DataFileEncodingOf(place.system);
+          return encoding.IsUtf16();
+        })) {
+      said.file = kDataFileOnDisk;
+      DescribeUtf16(encoding, text);
+      return said;
+    }
+  }
 
   // Failures that the table tells more about than the services.
   if (number == ErrorNumber::IllegalFunctionCall && IsNameFill(failure.site)) {
@@ -177,11 +293,18 @@ Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& ta
     said.line = failure.site == call_site::kReadAreaCode ? table.origin[RowBeingLoaded(table)].line
                                                          : detail.field.Start().line;
     text << "the data end inside a record";
+    if (detail.field.LoneLineFeeds() > 0) {
+      text << ": ";
+      DescribeLoneLineFeeds(detail.field.LoneLineFeeds(), text);
+    }
     return said;
   }
   if (number == ErrorNumber::SubscriptOutOfRange) {
     said.file = kDataFileOnDisk;
-    text << "more than " << std::uint64_t{RecordTable::kLastRow} << " records";
+    if (detail.field.Known()) {
+      said.line = detail.field.Start().line;
+    }
+    DescribeRecordPastTheTable(detail.field, text);
     return said;
   }
   if (number == ErrorNumber::DivisionByZero) {
@@ -211,16 +334,29 @@ Explanation ExplainFailure(const ReportedFailure& failure, const RecordTable& ta
     }
   }
 
-  // A file that was being opened, read, written or closed.
+  // A file that was being opened, read, written or closed, as a look at it
+  // tells it where that says more than the system did.
   if (detail.file.Known()) {
     said.file = detail.file.Name();
-    text << FileFailureText(number,
-                            said.file == kDataFileOnDisk ? FileUse::Reading : FileUse::Writing,
+    const bool dataFile = said.file == kDataFileOnDisk;
+    if (dataFile && failure.site == call_site::kOpenDataFile &&
+        number == ErrorNumber::FileNotFound &&
+        Looked([&] { return DescribeMissingDataFile(place, text); })) {
+      return said;
+    }
+    // A file that another program holds says as much as a look would, which
+    // would only wait for the hold again.
+    if (!dataFile && failure.site == call_site::kOpenListing &&
+        detail.file.Cause() != platform::FailureCause::FileBusy &&
+        ExplainListingOpen(said.file, number, place, text)) {
+      return said;
+    }
+    text << FileFailureText(number, dataFile ? FileUse::Reading : FileUse::Writing,
                             detail.file.Cause());
     return said;
   }
   if (number == ErrorNumber::OutOfMemory) {
-    text << "no memory left";
+    text << kNoMemoryLeft;
   }
   return said;
 }

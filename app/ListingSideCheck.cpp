@@ -1,77 +1,121 @@
 #include "app/ListingSideCheck.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/ListingOutlook.h"
 #include "app/ProgramFiles.h"
-#include "textio/OsFailureMapping.h"
 
 namespace dialsort {
 namespace {
 
 using platform::WriteProspect;
 
-// Why the open of a listing would fail, in the user's terms.
-std::string_view WhyNotWritable(const WriteProspect& prospect) {
-  using platform::FailureCause;
-  if (prospect.kind == WriteProspect::Kind::Directory) {
-    return "it is a directory, so a run cannot write the listing there";
+// What a file system has left as one run fills it, listing by listing.
+struct RoomLeft {
+  std::uint64_t blocks = 0;
+  std::uint64_t entries = 0;
+  // The listing that has taken some blocks, or an entry, already, if any.
+  std::string_view blocksTakenBy;
+  std::string_view entryTakenBy;
+};
+
+// " once ACDATA.A is written", after what an earlier listing has taken.
+std::string Once(std::string_view earlier, std::string_view done) {
+  return earlier.empty() ? std::string()
+                         : " once " + std::string(earlier) + " is " + std::string(done);
+}
+
+std::uint64_t BlocksFor(std::uint64_t bytes, std::uint64_t blockSize) {
+  return (bytes + blockSize - 1) / blockSize;
+}
+
+// Weighs the room of one listing against what its file system has left;
+// false, with the problem found, when the run would stop there.
+bool WeighRoom(std::string_view listing, const WriteProspect& prospect, std::uint64_t bytes,
+               std::map<std::uint64_t, RoomLeft>& left, CheckFindings& findings) {
+  const platform::FileSystemRoom& room = prospect.room;
+  // A FIFO or a device takes the bytes through; a file system that does not
+  // tell its room cannot be weighed.
+  const bool onDisk = prospect.kind == WriteProspect::Kind::Missing ||
+                      prospect.kind == WriteProspect::Kind::RegularFile;
+  if (!onDisk || !room.known || room.blockSize == 0) {
+    return true;
   }
-  if (prospect.kind == WriteProspect::Kind::Socket) {
-    return "it is a socket, which a run cannot open as a file";
+  RoomLeft& here =
+      left.try_emplace(room.id, RoomLeft{room.freeBlocks, room.freeEntries, {}, {}}).first->second;
+  if (prospect.kind == WriteProspect::Kind::Missing && room.countsEntries) {
+    if (here.entries == 0) {
+      ExplanationText noEntry;
+      DescribeNoEntry(noEntry);
+      findings.Problem(listing, 0, std::string(noEntry.View()) + Once(here.entryTakenBy, "created"),
+                       static_cast<std::uint8_t>(ErrorNumber::TooManyFiles));
+      return false;
+    }
+    --here.entries;
+    here.entryTakenBy = listing;
   }
-  switch (prospect.cause) {
-    case FailureCause::PermissionRefused:
-      return prospect.creating
-                 ? "it does not exist, and permission to create it in its directory is refused"
-                 : "permission to write it is refused";
-    case FailureCause::ReadOnlyFileSystem:
-      return prospect.creating
-                 ? "it does not exist, and its directory is on a read-only file system"
-                 : "it is on a read-only file system";
-    case FailureCause::NoSpace:
-      return "it does not exist, and its file system has no room for another file";
-    case FailureCause::NoSuchFile:
-      return "it is a link into a directory that does not exist";
-    case FailureCause::FileBusy:
-      return "another program is using it and does not let a run write it";
-    case FailureCause::NotADirectory:
-    case FailureCause::LinkLoop:
-    case FailureCause::NameTooLong:
-      return "its path cannot be followed (links loop, or a part of it is not a directory)";
-    default:
-      break;
+  const std::uint64_t needed = BlocksFor(bytes, room.blockSize);
+  const std::uint64_t freed = prospect.takenBytes / room.blockSize;
+  if (needed > here.blocks + freed) {
+    std::string said = "the listing takes " + std::to_string(bytes) + " bytes";
+    if (needed * room.blockSize != bytes) {
+      said += ", " + std::to_string(needed * room.blockSize) + " in blocks of " +
+              std::to_string(room.blockSize);
+    }
+    said += ", and its file system has " + std::to_string((here.blocks + freed) * room.blockSize) +
+            " bytes free" + Once(here.blocksTakenBy, "written");
+    if (freed > 0) {
+      said += ", counting the " + std::to_string(freed * room.blockSize) +
+              " that cutting the old listing frees";
+    }
+    findings.Problem(listing, 0, said, static_cast<std::uint8_t>(ErrorNumber::DiskFull));
+    return false;
   }
-  return "a run cannot open it for writing";
+  here.blocks = here.blocks + freed - needed;
+  here.blocksTakenBy = listing;
+  return true;
 }
 
 }  // namespace
 
-void CheckListingSide(CheckFrame& frame, CheckFindings& findings) {
-  for (const std::string_view listing : {kNameListingOnDisk, kCodeListingOnDisk}) {
-    const auto looked = frame.ProbeForWriting(listing);
-    if (!looked.Ok()) {
+void CheckListingSide(CheckFrame& frame, const platform::FileLook& dataFile,
+                      const ListingSizes* sizes, CheckFindings& findings) {
+  const FilePlace place = frame.Place();
+  constexpr std::string_view kListings[] = {kNameListingOnDisk, kCodeListingOnDisk};
+  std::vector<EarlierFile> earlier{{kDataFileOnDisk, dataFile.identity, {}}};
+  // Each listing's look, kept while the looks after it compare with it.
+  std::vector<ListingOutlook> outlooks;
+  outlooks.reserve(std::size(kListings));
+  std::map<std::uint64_t, RoomLeft> roomLeft;
+  // The room is weighed as far as a run would get: up to the first listing
+  // it could not open or fill.
+  bool weighing = sizes != nullptr;
+  for (const std::string_view listing : kListings) {
+    const ListingOutlook& outlook = outlooks.emplace_back(LookAtListing(listing, place, earlier));
+    if (!outlook.looked) {
       findings.Note(listing, 0,
                     "the check cannot look at it, so it cannot tell whether a run "
                     "can write it");
+      weighing = false;
       continue;
     }
-    const WriteProspect& prospect = looked.value;
-    if (prospect.failure != platform::FailureKind::None) {
-      const ErrorNumber number = OpenFailureNumber(
-          prospect.creating ? OpenStep::OutputCreate : OpenStep::OutputOpen, prospect.failure);
-      findings.Problem(listing, 0, WhyNotWritable(prospect), static_cast<std::uint8_t>(number));
-      continue;
+    const WriteProspect& prospect = outlook.prospect;
+    if (outlook.number != ErrorNumber{}) {
+      findings.Problem(listing, 0, outlook.words.View(), static_cast<std::uint8_t>(outlook.number));
+      weighing = false;
+    } else if (outlook.note) {
+      findings.Note(listing, 0, outlook.words.View());
     }
-    if (prospect.kind == WriteProspect::Kind::Fifo) {
-      findings.Note(listing, 0,
-                    "it is a FIFO: a run waits there until something opens it for reading, "
-                    "then writes the listing through it");
-    } else if (prospect.kind == WriteProspect::Kind::CharacterDevice) {
-      findings.Note(listing, 0,
-                    "it is a character device: a run writes the listing to the device, and "
-                    "stops if the device refuses it");
+    if (weighing) {
+      const std::uint64_t bytes =
+          listing == kNameListingOnDisk ? sizes->nameListing : sizes->codeListing;
+      weighing = WeighRoom(listing, prospect, bytes, roomLeft, findings);
     }
+    earlier.push_back({listing, prospect.identity, CreatedAs(listing, prospect)});
   }
 }
 

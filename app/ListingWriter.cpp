@@ -6,13 +6,6 @@
 namespace dialsort {
 namespace {
 
-// The spaces between two entries of a state-name line and of an area-code
-// line, and in an area-code entry between the code and its name: the join has
-// its own, so that changing a separator leaves it as it is.
-constexpr std::string_view kNameLineSeparator = "    ";
-constexpr std::string_view kCodeLineSeparator = "  ";
-constexpr std::string_view kCodeToNameSeparator = "  ";
-
 // Builds the lines of one listing from kEntriesPerLine rows each, in one line text
 // whose room is kept from line to line. A line is complete before any of it
 // is shown, so when building fails nothing of that line reaches the screen

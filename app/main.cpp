@@ -4,6 +4,7 @@
 // listing files as a run would meet them, and lists what would stop a run.
 
 #include <span>
+#include <string>
 
 #include "app/CommandLine.h"
 #include "app/DataFileCheck.h"
@@ -20,26 +21,30 @@ namespace {
 using namespace dialsort;
 
 int Main(std::span<const char* const> arguments) {
-  // The command line is read before anything else happens: --help, --version
-  // and a wrong command line open no file and leave the terminal alone.
   const CommandLine commandLine = ReadCommandLine(arguments);
+  // The process is set up as for a run before anything is written, so that
+  // the answers to the command line meet a closed or full standard output
+  // as a run does. --help, --version and a wrong command line then open no
+  // file and leave the terminal alone.
+  platform::PrepareProcess();
   if (commandLine.command != Command::Run && commandLine.command != Command::Check) {
     return AnswerCommandLine(commandLine, platform::ProcessStreams());
   }
 
-  platform::PrepareProcess();
   // -C DIR: the run, or the check, as if started in DIR. A directory that
-  // cannot be entered ends it before any file is opened.
+  // cannot be entered ends it before any file is opened. The files are
+  // named for the user from where the program was started.
   if (const int status = EnterDirectories(commandLine, platform::ProcessStreams()); status != 0) {
     return status;
   }
+  const std::string shownDirectory = platform::ShownDirectory(commandLine.directories);
   if (commandLine.command == Command::Check) {
     // No terminal at all: the check draws nothing.
     platform::System system(platform::ConsoleUse::None);
-    return RunCheck(system.Os(), CheckDataFile);
+    return RunCheck(system.Os(), CheckDataFile, shownDirectory);
   }
   platform::System system(platform::ConsoleUse::Screen);
-  return StartUp(system.Os(), kDialsortProgram);
+  return StartUp(system.Os(), kDialsortProgram, shownDirectory);
 }
 
 }  // namespace

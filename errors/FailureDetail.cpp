@@ -17,8 +17,10 @@ void FileConcerned::Name(std::string_view path) {
   }
 }
 
-void FieldConcerned::Note(DataPosition start, std::size_t length, std::string_view firstBytes) {
+void FieldConcerned::Note(DataPosition start, std::size_t length, std::string_view firstBytes,
+                          std::uint32_t loneLineFeeds) {
   known_ = true;
+  loneLineFeeds_ = loneLineFeeds;
   start_ = start;
   length_ = length;
   kept_ = std::min({firstBytes.size(), length, kRoom});

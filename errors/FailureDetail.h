@@ -48,19 +48,24 @@ class FileConcerned {
 };
 
 // The field that was being read when a failure came: where it starts, how
-// many bytes it had collected and the first of them.
+// many bytes it had collected and the first of them, and how many line
+// feeds without a carriage return before them the reading had passed by
+// then. A record that was refused before its first field was read notes
+// its start and the bytes it begins with in the same way.
 class FieldConcerned {
  public:
   static constexpr std::size_t kRoom = 48;
 
   // `length` is the count of all bytes collected, `firstBytes` at least
   // the first kRoom of them (or all).
-  void Note(DataPosition start, std::size_t length, std::string_view firstBytes);
+  void Note(DataPosition start, std::size_t length, std::string_view firstBytes,
+            std::uint32_t loneLineFeeds = 0);
   bool Known() const { return known_; }
   DataPosition Start() const { return start_; }
   // All the bytes collected, and the first kRoom of them.
   std::size_t Length() const { return length_; }
   std::string_view FirstBytes() const { return {bytes_, kept_}; }
+  std::uint32_t LoneLineFeeds() const { return loneLineFeeds_; }
 
  private:
   bool known_ = false;
@@ -68,6 +73,7 @@ class FieldConcerned {
   std::size_t length_ = 0;
   std::size_t kept_ = 0;
   char bytes_[kRoom] = {};
+  std::uint32_t loneLineFeeds_ = 0;
 };
 
 // What the services left about a failure beside its number, for the line

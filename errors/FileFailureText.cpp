@@ -26,6 +26,11 @@ constexpr std::array kNumberTexts{
     NumberText{ErrorNumber::OutOfPaper, "the device is out of paper", "the device is out of paper"},
     NumberText{ErrorNumber::FileNotFound, "no such file in this directory",
                "the file vanished while it was being created"},
+    // A listing that is the data file, or the listing before it, by another
+    // name: the run refuses to write it (see ChannelSet::OpenChannel).
+    NumberText{ErrorNumber::FileAlreadyOpen,
+               "it is a file this run has opened before, through a link",
+               "it is a file this run has opened before, through a link"},
     NumberText{ErrorNumber::DeviceIoError, "the device reported an input or output error",
                "the device reported an input or output error"},
     NumberText{ErrorNumber::DiskFull, "disk full", "disk full"},
@@ -79,12 +84,28 @@ constexpr std::array kCauseTexts{
     CauseText{FailureCause::IsDirectory, "it is a directory", "it is a directory"},
     CauseText{FailureCause::ReadOnlyFileSystem, "its file system is read-only",
               "its file system is read-only"},
-    CauseText{FailureCause::FileBusy, "the file is in use", "the file is in use"},
+    // A file another program holds without sharing it, or a busy device.
+    CauseText{FailureCause::FileBusy, "another program is using it and does not let a run read it",
+              "another program is using it and does not let a run write it"},
+    CauseText{FailureCause::RunningProgram,
+              "it is the file of a program that is running, which cannot be written while it runs",
+              "it is the file of a program that is running, which cannot be written while it runs"},
+    CauseText{FailureCause::AppendOnly,
+              "it is marked append-only, so it may only grow and cannot be written anew (chattr "
+              "-a takes the mark off)",
+              "it is marked append-only, so it may only grow and cannot be written anew (chattr "
+              "-a takes the mark off)"},
+    CauseText{FailureCause::Immutable,
+              "it is marked immutable, so it cannot be written (chattr -i takes the mark off)",
+              "it is marked immutable, so it cannot be written (chattr -i takes the mark off)"},
     CauseText{FailureCause::ProcessFileLimit,
               "too many files are open: the process has no free file descriptor",
               "too many files are open: the process has no free file descriptor"},
     CauseText{FailureCause::SystemFileLimit, "too many files are open in the system",
               "too many files are open in the system"},
+    // A creation that finds no free file entry (inode) for the new file.
+    CauseText{FailureCause::NoSpace, "no room for a new file entry (inodes)",
+              "no room for a new file entry (inodes)", ErrorNumber::TooManyFiles},
     CauseText{FailureCause::NoSpace, "the file system has no room left",
               "the file system has no room left"},
     CauseText{FailureCause::QuotaExceeded, "the disk quota is used up",

@@ -7,6 +7,9 @@
 
 namespace dialsort {
 
+// The words for 7 "Out of memory" where no file is concerned.
+inline constexpr std::string_view kNoMemoryLeft = "no memory left";
+
 // How the program uses the file that a failure concerns.
 enum class FileUse : bool { Reading, Writing };
 

@@ -9,11 +9,15 @@ namespace dialsort::platform {
 namespace {
 
 // Printable names of the operations, in the order of FsOperation.
-constexpr std::array<std::string_view, 11> kOperationNames = {
-    "OpenReadOnly", "OpenWriteOnly",  "Create",
-    "Read",         "Write",          "CutAtCurrentPosition",
-    "SeekToEnd",    "Close",          "IsCharacterDevice",
-    "SetRawMode",   "ProbeForWriting"};
+constexpr std::array<std::string_view, 13> kOperationNames = {
+    "OpenReadOnly", "OpenWriteOnly",   "Create",
+    "Read",         "Write",           "CutAtCurrentPosition",
+    "SeekToEnd",    "Close",           "IsCharacterDevice",
+    "SetRawMode",   "ProbeForWriting", "LookAt",
+    "VisitNames"};
+
+// The most links the fake follows, as Linux does.
+constexpr int kLinkLimit = 40;
 
 std::string ParentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -30,7 +34,7 @@ std::string_view NameOf(FsOperation operation) {
 }
 
 FakeFileSystem::FakeFileSystem() {
-  nodes_["/"] = Node{Node::Type::Directory, DeviceKind::Null, {}};
+  AddNode("/", MakeNode(Node::Type::Directory));
   SetCurrentDirectory(currentDirectory_);
 }
 
@@ -41,27 +45,99 @@ void FakeFileSystem::SetCurrentDirectory(const std::string& path) {
 
 void FakeFileSystem::AddFile(const std::string& path, std::string_view contents) {
   AddParents(path);
-  nodes_[path] = Node{Node::Type::File, DeviceKind::Null, std::string(contents)};
+  AddNode(path, MakeNode(Node::Type::File, DeviceKind::Null, contents));
 }
 
 void FakeFileSystem::AddDirectory(const std::string& path) {
   AddParents(path);
-  nodes_[path] = Node{Node::Type::Directory, DeviceKind::Null, {}};
+  AddNode(path, MakeNode(Node::Type::Directory));
 }
 
 void FakeFileSystem::AddDevice(const std::string& path, DeviceKind kind) {
   AddParents(path);
-  nodes_[path] = Node{Node::Type::Device, kind, {}};
+  AddNode(path, MakeNode(Node::Type::Device, kind));
 }
 
 void FakeFileSystem::Protect(const std::string& path) {
-  nodes_.at(path).writable = false;
+  nodes_.at(FileOf(path)).writable = false;
+}
+
+void FakeFileSystem::AddLink(const std::string& path, const std::string& target) {
+  AddParents(path);
+  AddNode(path, MakeNode(Node::Type::Link, DeviceKind::Null, target));
+}
+
+void FakeFileSystem::AddHardLink(const std::string& path, const std::string& existing) {
+  AddParents(path);
+  hardLinks_[path] = FileOf(existing);
+}
+
+void FakeFileSystem::MarkBusy(const std::string& path) {
+  nodes_.at(FileOf(path)).busy = true;
+}
+
+void FakeFileSystem::MarkAppendOnly(const std::string& path) {
+  nodes_.at(FileOf(path)).appendOnly = true;
+}
+
+void FakeFileSystem::Remove(const std::string& path) {
+  nodes_.erase(path);
+  hardLinks_.erase(path);
 }
 
 void FakeFileSystem::AddParents(const std::string& path) {
   for (std::string parent = ParentOf(path); parent != "/"; parent = ParentOf(parent)) {
-    nodes_.try_emplace(parent, Node{Node::Type::Directory, DeviceKind::Null, {}});
+    if (!nodes_.contains(parent)) {
+      AddNode(parent, MakeNode(Node::Type::Directory));
+    }
   }
+}
+
+FakeFileSystem::Node FakeFileSystem::MakeNode(Node::Type type, DeviceKind device,
+                                              std::string_view bytes) {
+  Node node;
+  node.type = type;
+  node.device = device;
+  node.bytes = bytes;
+  return node;
+}
+
+void FakeFileSystem::AddNode(const std::string& path, Node node) {
+  node.id = nextId_++;
+  nodes_[path] = std::move(node);
+}
+
+std::string FakeFileSystem::FollowLinks(const std::string& path, int* links) const {
+  std::string at = path;
+  for (int followed = 0; followed <= kLinkLimit; ++followed) {
+    const auto found = nodes_.find(at);
+    if (found == nodes_.end() || found->second.type != Node::Type::Link) {
+      if (links != nullptr) {
+        *links = followed;
+      }
+      return at;
+    }
+    const std::string& target = found->second.bytes;
+    if (target.starts_with('/')) {
+      at = target;
+    } else {
+      std::string from = ParentOf(at);
+      if (from != "/") {
+        from += '/';
+      }
+      at = from.append(target);
+    }
+  }
+  if (links != nullptr) {
+    *links = kLinkLimit + 1;  // more than a lookup follows: a loop
+  }
+  return at;
+}
+
+std::string FakeFileSystem::FileOf(const std::string& path) const {
+  const std::string followed = FollowLinks(path);
+  const auto hard = hardLinks_.find(followed);
+  return hard != hardLinks_.end() ? hard->second : followed;
 }
 
 void FakeFileSystem::Fail(FsOperation operation, FailureKind kind, int occurrence,
@@ -84,11 +160,11 @@ void FakeFileSystem::FailCallNumber(std::size_t sequence, FailureKind kind) {
 }
 
 bool FakeFileSystem::Exists(const std::string& path) const {
-  return nodes_.contains(path);
+  return nodes_.contains(path) || hardLinks_.contains(path);
 }
 
 std::string FakeFileSystem::Contents(const std::string& path) const {
-  const auto found = nodes_.find(path);
+  const auto found = nodes_.find(FileOf(path));
   if (found == nodes_.end() || found->second.type != Node::Type::File) {
     return {};
   }
@@ -176,14 +252,29 @@ std::string FakeFileSystem::Resolve(const std::string& path) const {
 
 OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::string& named,
                                           bool canRead, bool canWrite, bool create) {
-  const std::string path = Resolve(named);
-  const Outcome outcome = Begin(operation, path, -1, 0);
+  const std::string logged = Resolve(named);
+  const Outcome outcome = Begin(operation, logged, -1, 0);
   FailureKind failure = outcome.failure;
+  FailureCause cause = failureCause;
+  int links = 0;
+  FollowLinks(logged, &links);
+  const std::string path = FileOf(logged);
+  if (failure == FailureKind::None && links > kLinkLimit) {
+    failure = FailureKind::PathNotFound;
+    cause = FailureCause::LinkLoop;
+  }
   if (failure == FailureKind::None) {
     const auto found = nodes_.find(path);
     if (found != nodes_.end()) {
-      if (found->second.type == Node::Type::Directory || (canWrite && !found->second.writable)) {
+      const Node& node = found->second;
+      if (node.type == Node::Type::Directory || (canWrite && !node.writable)) {
         failure = FailureKind::AccessDenied;
+      } else if (canWrite && node.busy) {
+        failure = FailureKind::SharingViolation;
+        cause = FailureCause::RunningProgram;
+      } else if (canWrite && node.appendOnly) {
+        failure = FailureKind::AccessDenied;
+        cause = FailureCause::AppendOnly;
       }
     } else {
       const auto parent = nodes_.find(ParentOf(path));
@@ -192,7 +283,7 @@ OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::stri
       } else if (create && !parent->second.writable) {
         failure = FailureKind::AccessDenied;
       } else if (create) {
-        nodes_[path] = Node{Node::Type::File, DeviceKind::Null, {}};
+        AddNode(path, MakeNode(Node::Type::File));
       } else {
         failure = FailureKind::FileNotFound;
       }
@@ -200,13 +291,15 @@ OsResult<FileHandle> FakeFileSystem::Open(FsOperation operation, const std::stri
   }
   if (failure != FailureKind::None) {
     Finish(failure);
-    return OsResult<FileHandle>::Failed(failure, failureCause);
+    return OsResult<FileHandle>::Failed(failure, cause);
   }
   const HandleNumber handle = nextHandle_++;
   handles_[handle] = OpenFile{.path = path, .canRead = canRead, .canWrite = canWrite};
   Finish(FailureKind::None, handle);
-  return {Adopt(handle, nodes_.at(path).type == Node::Type::Device ? FileKind::CharacterDevice
-                                                                   : FileKind::RegularFile)};
+  const Node& node = nodes_.at(path);
+  return {Adopt(handle,
+                node.type == Node::Type::Device ? FileKind::CharacterDevice : FileKind::RegularFile,
+                {true, 1, node.id})};
 }
 
 OsResult<FileHandle> FakeFileSystem::OpenReadOnly(const std::string& path) {
@@ -367,24 +460,37 @@ OsResult<Unit> FakeFileSystem::SetRawMode(const FileHandle& file) {
 }
 
 OsResult<WriteProspect> FakeFileSystem::ProbeForWriting(const std::string& named) {
-  const std::string path = Resolve(named);
-  const Outcome outcome = Begin(FsOperation::ProbeForWriting, path, -1, 0);
+  const std::string logged = Resolve(named);
+  const Outcome outcome = Begin(FsOperation::ProbeForWriting, logged, -1, 0);
   Finish(outcome.failure);
   if (outcome.failure != FailureKind::None) {
     return OsResult<WriteProspect>::Failed(outcome.failure);
   }
-  using Kind = WriteProspect::Kind;
   WriteProspect prospect;
+  const FileLook look = LookUp(named);
+  prospect.kind = look.kind;
+  prospect.link = look.link;
+  prospect.identity = look.identity;
+  if (look.cause == FailureCause::LinkLoop) {
+    prospect.failure = FailureKind::PathNotFound;
+    prospect.cause = FailureCause::LinkLoop;
+    return {prospect};
+  }
+  const std::string path = FileOf(logged);
   const auto found = nodes_.find(path);
   if (found != nodes_.end()) {
     const Node& node = found->second;
-    prospect.kind = node.type == Node::Type::File        ? Kind::RegularFile
-                    : node.type == Node::Type::Directory ? Kind::Directory
-                                                         : Kind::CharacterDevice;
     if (node.type == Node::Type::Directory || !node.writable) {
       prospect.failure = FailureKind::AccessDenied;
       prospect.cause = node.writable ? FailureCause::Unknown : FailureCause::PermissionRefused;
+    } else if (node.busy) {
+      prospect.failure = FailureKind::SharingViolation;
+      prospect.cause = FailureCause::RunningProgram;
+    } else if (node.appendOnly) {
+      prospect.failure = FailureKind::AccessDenied;
+      prospect.cause = FailureCause::AppendOnly;
     }
+    prospect.takenBytes = node.bytes.size();
     return {prospect};
   }
   const auto parent = nodes_.find(ParentOf(path));
@@ -397,6 +503,74 @@ OsResult<WriteProspect> FakeFileSystem::ProbeForWriting(const std::string& named
     prospect.cause = FailureCause::PermissionRefused;
   }
   return {prospect};
+}
+
+FileLook FakeFileSystem::LookUp(const std::string& named) const {
+  const std::string path = Resolve(named);
+  FileLook look;
+  int links = 0;
+  FollowLinks(path, &links);
+  if (links > 0) {
+    look.link.links = std::min(links, kLinkLimit);
+    // The end as the system tells it: each relative target taken from the
+    // directory of its link, as the name was given.
+    std::string at = named;
+    for (int link = 0; link < look.link.links; ++link) {
+      const std::string& target = nodes_.at(Resolve(at)).bytes;
+      const std::size_t slash = at.find_last_of('/');
+      at = target.starts_with('/') || slash == std::string::npos
+               ? target
+               : at.substr(0, slash + 1).append(target);
+    }
+    look.link.end = at;
+  }
+  if (links > kLinkLimit) {
+    look.kind = LookedKind::Other;
+    look.cause = FailureCause::LinkLoop;
+    return look;
+  }
+  const auto found = nodes_.find(FileOf(path));
+  if (found == nodes_.end()) {
+    look.cause = FailureCause::NoSuchFile;
+    return look;
+  }
+  const Node& node = found->second;
+  look.kind = node.type == Node::Type::File        ? LookedKind::RegularFile
+              : node.type == Node::Type::Directory ? LookedKind::Directory
+                                                   : LookedKind::CharacterDevice;
+  look.identity = {true, 1, node.id};
+  return look;
+}
+
+OsResult<FileLook> FakeFileSystem::LookAt(const std::string& named) {
+  const std::string path = Resolve(named);
+  const Outcome outcome = Begin(FsOperation::LookAt, path, -1, 0);
+  Finish(outcome.failure);
+  if (outcome.failure != FailureKind::None) {
+    return OsResult<FileLook>::Failed(outcome.failure, failureCause);
+  }
+  return {LookUp(named)};
+}
+
+OsResult<Unit> FakeFileSystem::VisitNames(const std::string& named, NameVisitor& visitor) {
+  const std::string directory = Resolve(named);
+  const Outcome outcome = Begin(FsOperation::VisitNames, directory, -1, 0);
+  Finish(outcome.failure);
+  if (outcome.failure != FailureKind::None) {
+    return OsResult<Unit>::Failed(outcome.failure, failureCause);
+  }
+  const auto visitUnder = [&](const std::string& path) {
+    if (path != directory && ParentOf(path) == directory) {
+      visitor.Visit(std::string_view(path).substr(directory == "/" ? 1 : directory.size() + 1));
+    }
+  };
+  for (const auto& [path, node] : nodes_) {
+    visitUnder(path);
+  }
+  for (const auto& [path, file] : hardLinks_) {
+    visitUnder(path);
+  }
+  return {};
 }
 
 }  // namespace dialsort::platform

@@ -24,6 +24,8 @@ enum class FsOperation : std::uint8_t {
   IsCharacterDevice,
   SetRawMode,
   ProbeForWriting,
+  LookAt,
+  VisitNames,
 };
 
 std::string_view NameOf(FsOperation operation);
@@ -31,9 +33,10 @@ std::string_view NameOf(FsOperation operation);
 // An in-memory file system for tests, fuzzing and benchmarks. An absolute path
 // is taken exactly as given (no normalising); a relative one is taken from the
 // current directory, its leading ".." components stepping up from it, and is
-// logged and matched as the absolute path it names. It holds files (bytes), directories and
-// two kinds of character device, keeps a read/write position per handle,
-// can be scripted to fail or shorten any call, and logs every call.
+// logged and matched as the absolute path it names. It holds files (bytes), directories,
+// two kinds of character device and symbolic links, lets a file have more than
+// one name (a hard link), keeps a read/write position per handle, can be
+// scripted to fail or shorten any call, and logs every call.
 //
 //   FakeFileSystem fs;                              // current directory "/work"
 //   fs.AddFile("/work/AC.DAT", "Iowa,319\r\n");
@@ -73,6 +76,20 @@ class FakeFileSystem : public FileSystem {
   // for writing, a directory to the creation of a file in it (AccessDenied,
   // as the system refuses a user without the permission).
   void Protect(const std::string& path);
+  // A symbolic link at `path` to `target` (absolute, or relative to the
+  // link's directory), which need not exist; opens follow it, one that
+  // creates makes the file it points to.
+  void AddLink(const std::string& path, const std::string& target);
+  // A second name for the existing file `existing` (a hard link): both
+  // names are the same file.
+  void AddHardLink(const std::string& path, const std::string& existing);
+  // The file is refused to an open for writing as the system refuses a
+  // running program's file (SharingViolation, RunningProgram), or one
+  // marked append-only (AccessDenied, AppendOnly).
+  void MarkBusy(const std::string& path);
+  void MarkAppendOnly(const std::string& path);
+  // Takes the name away (the file, directory or link it names).
+  void Remove(const std::string& path);
 
   // --- Scripting failures. A call matches when it has this operation and, if
   // `path` is not empty, names that path (a handle call: the path its handle
@@ -117,16 +134,22 @@ class FakeFileSystem : public FileSystem {
   OsResult<Unit> Close(FileHandle& file) override;
   OsResult<bool> IsCharacterDevice(const FileHandle& file) override;
   OsResult<Unit> SetRawMode(const FileHandle& file) override;
-  // Answers from the nodes as the opens would: a directory and a protected
-  // file refuse an open for writing, a protected directory the creation.
+  // Answers from the nodes as the opens would: a directory, a protected, a
+  // busy and an append-only file refuse an open for writing, a protected
+  // directory the creation; links are followed. The room is unknown.
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
+  OsResult<FileLook> LookAt(const std::string& path) override;
+  OsResult<Unit> VisitNames(const std::string& directory, NameVisitor& visitor) override;
 
  private:
   struct Node {
-    enum class Type : std::uint8_t { File, Directory, Device } type = Type::File;
+    enum class Type : std::uint8_t { File, Directory, Device, Link } type = Type::File;
     DeviceKind device = DeviceKind::Null;
-    std::string bytes;
+    std::string bytes;  // a link: its target
     bool writable = true;
+    bool busy = false;
+    bool appendOnly = false;
+    std::uint64_t id = 0;
   };
   struct OpenFile {
     std::string path;
@@ -158,10 +181,22 @@ class FakeFileSystem : public FileSystem {
   std::string PathOf(HandleNumber handle) const;
   // The absolute path that a path names from the current directory.
   std::string Resolve(const std::string& path) const;
+  // The path the links of an absolute `path` lead to (the links it
+  // followed counted), and the name of the file it is.
+  std::string FollowLinks(const std::string& path, int* links = nullptr) const;
+  std::string FileOf(const std::string& path) const;
+  // What a name leads to, its links' end shown as the system shows it.
+  FileLook LookUp(const std::string& named) const;
   void AddParents(const std::string& path);
+  static Node MakeNode(Node::Type type, DeviceKind device = DeviceKind::Null,
+                       std::string_view bytes = {});
+  void AddNode(const std::string& path, Node node);
 
   std::string currentDirectory_ = "/work";
   std::map<std::string, Node> nodes_;
+  // Second names of files, each with the name the file has in nodes_.
+  std::map<std::string, std::string> hardLinks_;
+  std::uint64_t nextId_ = 1;
   std::map<HandleNumber, OpenFile> handles_;
   HandleNumber nextHandle_ = 5;
   std::vector<Fault> faults_;

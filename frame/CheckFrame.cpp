@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "errors/ExplanationText.h"
+#include "errors/FileFailureText.h"
 #include "frame/LostOutput.h"
 
 namespace dialsort {
 
-CheckFrame::CheckFrame(platform::Os os) : os_(os), services_(os.files), io_(services_) {
+CheckFrame::CheckFrame(platform::Os os, std::string_view shownDirectory)
+    : os_(os), shownDirectory_(shownDirectory), services_(os.files), io_(services_) {
   services_.reader.KeepNumberFields();
 }
 
@@ -16,17 +19,19 @@ void CheckFrame::Print(std::string_view line) {
   os_.streams.WriteOutputText(bytes);
 }
 
-int RunCheck(platform::Os os, int (*check)(CheckFrame& frame)) {
+int RunCheck(platform::Os os, int (*check)(CheckFrame& frame), std::string_view shownDirectory) {
   int status = 0;
   if (CaughtFailure([&] {
-        CheckFrame frame(os);
+        CheckFrame frame(os, shownDirectory);
         status = check(frame);
       })) {
     // The check could not be carried out: it says so, and a run would not
     // have fared better. Every step of the check runs guarded by Run, so
     // what fails here is the memory for the frame or for the check's own
     // findings.
-    os.streams.WriteErrorText("dialsort: --check: out of memory (error 7)\n");
+    ExplanationText line;
+    line << "dialsort: --check: " << kNoMemoryLeft << " (error 7)\n";
+    os.streams.WriteErrorText(line.View());
     return kCheckFoundProblems;
   }
   // Findings lost on standard output end the check as lost lines end a

@@ -6,6 +6,7 @@
 
 #include "frame/CaughtFailure.h"
 #include "frame/DataFileServices.h"
+#include "frame/FilePlace.h"
 #include "frame/ReportedFailure.h"
 #include "frame/ServiceSet.h"
 #include "platform/Os.h"
@@ -21,7 +22,9 @@ namespace dialsort {
 // channel left open by a failed step is closed with the channel set.
 class CheckFrame {
  public:
-  explicit CheckFrame(platform::Os os);
+  // The check's lines name the files as shown in `shownDirectory` (see
+  // FilePlace).
+  explicit CheckFrame(platform::Os os, std::string_view shownDirectory = {});
   CheckFrame(const CheckFrame&) = delete;
   CheckFrame& operator=(const CheckFrame&) = delete;
 
@@ -40,18 +43,23 @@ class CheckFrame {
   }
 
   // The number field read last, as it was collected.
-  const FieldReader::KeptField& LastNumberField() const { return services_.reader.LastNumberField(); }
+  const FieldReader::KeptField& LastNumberField() const {
+    return services_.reader.LastNumberField();
+  }
 
   // What opening a file for writing would meet, found by looking only.
   platform::OsResult<platform::WriteProspect> ProbeForWriting(std::string_view name) {
     return os_.files.ProbeForWriting(std::string(name));
   }
+  // Where the files are and how they are shown.
+  FilePlace Place() const { return {os_.files, shownDirectory_}; }
 
   // One line of the check's findings, on standard output.
   void Print(std::string_view line);
 
  private:
   platform::Os os_;
+  std::string_view shownDirectory_;
   ServiceSet services_;
   DataFileServices io_;
 };
@@ -62,6 +70,7 @@ inline constexpr int kCheckFoundProblems = 1;
 
 // Runs a check of the data file in its frame; the check's own status is the
 // exit status, unless its findings could not be written (see LostOutput.h).
-int RunCheck(platform::Os os, int (*check)(CheckFrame& frame));
+int RunCheck(platform::Os os, int (*check)(CheckFrame& frame),
+             std::string_view shownDirectory = {});
 
 }  // namespace dialsort

@@ -67,6 +67,9 @@ class DataFileServices {
   // the array raises 9 "Subscript out of range" before anything is read.
   void ReadTextField(CallSite site, std::span<Text> array, float subscript) {
     calls_.Enter(site);
+    if (!HasElement(array, subscript)) {
+      reader_.NoteRecordAhead();
+    }
     reader_.ReadTextField(Element(array, subscript));
   }
   void ReadNumberField(CallSite site, std::span<float> array, float subscript) {
@@ -93,12 +96,16 @@ class DataFileServices {
  private:
   // Subscripts are whole numbers held as singles, so the conversion is exact.
   template <typename T>
-  static T& Element(std::span<T> array, float subscript) {
+  static bool HasElement(std::span<T> array, float subscript) {
     const auto index = static_cast<std::ptrdiff_t>(subscript);
-    if (index < 0 || index >= static_cast<std::ptrdiff_t>(array.size())) {
+    return index >= 0 && index < static_cast<std::ptrdiff_t>(array.size());
+  }
+  template <typename T>
+  static T& Element(std::span<T> array, float subscript) {
+    if (!HasElement(array, subscript)) {
       Raise(ErrorNumber::SubscriptOutOfRange);
     }
-    return array[static_cast<std::size_t>(index)];
+    return array[static_cast<std::size_t>(subscript)];
   }
 
   StringSpace& space_;

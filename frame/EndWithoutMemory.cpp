@@ -9,14 +9,14 @@
 #include <typeinfo>
 
 #include "errors/ErrorNumber.h"
+#include "errors/ExplanationText.h"
+#include "errors/FileFailureText.h"
 #include "platform/Bytes.h"
 #include "platform/ProcessSetup.h"
 #include "platform/System.h"
 
 namespace dialsort {
 namespace {
-
-constexpr std::string_view kNoMemoryLine = "dialsort: no memory left (error 7)\n";
 
 std::terminate_handler previousHandler = nullptr;
 
@@ -32,7 +32,11 @@ bool ForWantOfMemory() {
 [[noreturn]] void OnTerminate() {
   if (ForWantOfMemory()) {
     platform::PutTerminalBackAtAnAbruptEnd();
-    platform::ProcessStreams().WriteError(platform::AsBytes(kNoMemoryLine));
+    // Made in fixed room: nothing is allocated.
+    ExplanationText line;
+    line << "dialsort: " << kNoMemoryLeft << " (error "
+         << std::uint64_t{static_cast<std::uint8_t>(ErrorNumber::OutOfMemory)} << ")\n";
+    platform::ProcessStreams().WriteError(platform::AsBytes(line.View()));
     std::_Exit(static_cast<int>(ErrorNumber::OutOfMemory));
   }
   if (previousHandler != nullptr) {

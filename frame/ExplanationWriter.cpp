@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/FileFailureText.h"
 #include "errors/MessageTable.h"
 
 namespace dialsort {
@@ -16,15 +17,18 @@ void ReportLog::Add(const ReportedFailure& failure) {
 
 namespace {
 
-ExplanationText LineFor(const ReportedFailure& failure, const Explainer& explain) {
+ExplanationText LineFor(const ReportedFailure& failure, const Explainer& explain,
+                        std::string_view shownDirectory) {
   ExplanationText line;
   line << "dialsort: ";
   const Explanation said = explain(failure);
   if (said.text.Empty()) {
-    line << LookupMessage(failure.reportedValue);
+    line << (failure.reportedValue == static_cast<ReportedValue>(ErrorNumber::OutOfMemory)
+                 ? kNoMemoryLeft
+                 : LookupMessage(failure.reportedValue));
   } else {
     if (!said.file.empty()) {
-      line << said.file;
+      line << shownDirectory << said.file;
       if (said.line != 0) {
         line << " line " << std::uint64_t{said.line};
       }
@@ -41,12 +45,13 @@ ExplanationText LineFor(const ReportedFailure& failure, const Explainer& explain
 }  // namespace
 
 void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected,
-                       const ReportLog& log, const Explainer& explain) {
+                       const ReportLog& log, const Explainer& explain,
+                       std::string_view shownDirectory) {
   if (log.Reports().empty() || (outputRedirected && streams.ErrorIsOutput())) {
     return;
   }
   for (const ReportedFailure& failure : log.Reports()) {
-    const ExplanationText line = LineFor(failure, explain);
+    const ExplanationText line = LineFor(failure, explain, shownDirectory);
     streams.WriteErrorText(line.View());
     streams.WriteErrorText("\n");
   }

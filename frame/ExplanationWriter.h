@@ -61,13 +61,16 @@ class ReportLog {
   std::size_t count_ = 0;
 };
 
-// One line on standard error for each report: "dialsort: ", the file,
-// " line N" and ": " where they are known, the explanation (or the report's
-// own text), and for a numbered failure " (error N)". None when standard
-// error is the file that standard output is redirected to ("> log 2>&1"),
-// so that such a capture holds exactly the reports; on a terminal the lines
-// follow the screen, which is put back by then.
+// One line on standard error for each report: "dialsort: ", the file (after
+// `shownDirectory`, where the user knows the files to be), " line N" and
+// ": " where they are known, the explanation (or the report's own text; for
+// 7, the words of the explanations, kNoMemoryLeft), and for a numbered
+// failure " (error N)". None when standard error is the file that standard
+// output is redirected to ("> log 2>&1"), so that such a capture holds
+// exactly the reports; on a terminal the lines follow the screen, which is
+// put back by then.
 void WriteExplanations(platform::StandardStreams& streams, bool outputRedirected,
-                       const ReportLog& log, const Explainer& explain);
+                       const ReportLog& log, const Explainer& explain,
+                       std::string_view shownDirectory = {});
 
 }  // namespace dialsort

@@ -26,10 +26,12 @@ int StatusAfterReport(ReportedValue reportedValue) {
 // reported, and the shutdown.
 class RunFrame {
  public:
-  RunFrame(platform::Os os, std::uint16_t codeBlock, ProgramRun& program)
+  RunFrame(platform::Os os, std::uint16_t codeBlock, ProgramRun& program,
+           std::string_view shownDirectory)
       : os_(os),
         codeBlock_(codeBlock),
         program_(program),
+        place_{os.files, shownDirectory},
         services_(os.files),
         console_(os.terminal, os.streams, services_.channels),
         io_(services_, console_) {}
@@ -103,8 +105,10 @@ class RunFrame {
     }
     RestoreConsole();
     os_.streams.ShowKeysAgain();
-    WriteExplanations(os_.streams, console_.OutputRedirected(), reports_,
-                      [&](const ReportedFailure& failure) { return program_.Explain(failure); });
+    WriteExplanations(
+        os_.streams, console_.OutputRedirected(), reports_,
+        [&](const ReportedFailure& failure) { return program_.Explain(failure, place_); },
+        place_.shownDirectory);
     // Ctrl-C or Ctrl-\ at the pause: the program ends as those keys end it
     // anywhere else, now that the terminal is put back and the report
     // explained.
@@ -145,6 +149,7 @@ class RunFrame {
   platform::Os os_;
   std::uint16_t codeBlock_ = 0;
   ProgramRun& program_;
+  FilePlace place_;
   ServiceSet services_;
   Console console_;
   ProgramServices io_;
@@ -160,9 +165,10 @@ int ReportBeforeTheRun(platform::StandardStreams& streams, std::uint16_t codeBlo
   return StatusAfterReport(reportedValue);
 }
 
-int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program) {
+int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program,
+            std::string_view shownDirectory) {
   return BeforeTheRun(os.streams, codeBlock, [&] {
-    RunFrame frame(os, codeBlock, program);
+    RunFrame frame(os, codeBlock, program, shownDirectory);
     return frame.Run();
   });
 }

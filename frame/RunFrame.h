@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "frame/CaughtFailure.h"
 #include "frame/ExplanationWriter.h"
+#include "frame/FilePlace.h"
 #include "frame/ProgramServices.h"
 #include "frame/ReportedFailure.h"
 #include "platform/Os.h"
@@ -25,8 +27,10 @@ struct MainProgram {
   std::uint16_t codeBlock = 0;
   // Says in the user's terms what went wrong and where, for the line on
   // standard error after a report ("AC.DAT line 2: state name ... is 20
-  // bytes; ..."); an empty text falls back on the report's own text.
-  Explanation (*explain)(const ReportedFailure& failure, const Data& data) = nullptr;
+  // bytes; ..."), looking at the files again where that tells more; an
+  // empty text falls back on the report's own text.
+  Explanation (*explain)(const ReportedFailure& failure, const Data& data,
+                         const FilePlace& place) = nullptr;
 };
 
 // A main program with its data, as the frame runs it.
@@ -34,7 +38,7 @@ class ProgramRun {
  public:
   virtual void Run(ProgramServices& io) = 0;
   // Nothing to say when the run failed before its data were made.
-  virtual Explanation Explain(const ReportedFailure& failure) const = 0;
+  virtual Explanation Explain(const ReportedFailure& failure, const FilePlace& place) const = 0;
   virtual void EndData() = 0;
 
  protected:
@@ -45,8 +49,10 @@ class ProgramRun {
 // shutdown sequence after its normal end or after a failure's report; after
 // the terminal is put back, one line on standard error for each report.
 // Returns the exit status: 0 after a normal end, the error number after a
-// report (every failure this program raises has one).
-int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program);
+// report (every failure this program raises has one). The explanations name
+// the files as shown in `shownDirectory` (see FilePlace).
+int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program,
+            std::string_view shownDirectory);
 
 // The report of a failure before the run began, with the start of the code
 // block for its place, and the exit status after it.
@@ -65,7 +71,8 @@ int BeforeTheRun(platform::StandardStreams& streams, std::uint16_t codeBlock, St
 }
 
 template <typename Data>
-int StartUp(platform::Os os, const MainProgram<Data>& mainProgram) {
+int StartUp(platform::Os os, const MainProgram<Data>& mainProgram,
+            std::string_view shownDirectory = {}) {
   class WithData final : public ProgramRun {
    public:
     explicit WithData(const MainProgram<Data>& program) : program_(program) {}
@@ -73,11 +80,11 @@ int StartUp(platform::Os os, const MainProgram<Data>& mainProgram) {
       data_ = std::make_unique<Data>();
       program_.run(io, *data_);
     }
-    Explanation Explain(const ReportedFailure& failure) const override {
+    Explanation Explain(const ReportedFailure& failure, const FilePlace& place) const override {
       if (data_ == nullptr || program_.explain == nullptr) {
         return {};
       }
-      return program_.explain(failure, *data_);
+      return program_.explain(failure, *data_, place);
     }
     void EndData() override { data_.reset(); }
 
@@ -86,7 +93,7 @@ int StartUp(platform::Os os, const MainProgram<Data>& mainProgram) {
     std::unique_ptr<Data> data_;
   };
   WithData program(mainProgram);
-  return StartUp(os, mainProgram.codeBlock, program);
+  return StartUp(os, mainProgram.codeBlock, program, shownDirectory);
 }
 
 }  // namespace dialsort

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace dialsort::platform {
 
@@ -48,6 +50,33 @@ inline constexpr std::array<char16_t, 256> kCp437Glyphs = {
 // symbols, never control codes.
 constexpr char32_t Cp437Glyph(std::uint8_t byte) {
   return kCp437Glyphs[byte];
+}
+
+// A glyph of the PC character set in UTF-8: 1 to 3 bytes.
+struct Utf8Glyph {
+  std::array<char, 3> bytes{};
+  std::size_t length = 0;
+
+  std::string_view View() const { return {bytes.data(), length}; }
+};
+
+constexpr Utf8Glyph Cp437GlyphInUtf8(std::uint8_t byte) {
+  const char16_t codePoint = kCp437Glyphs[byte];
+  Utf8Glyph glyph;
+  if (codePoint < 0x80) {
+    glyph.bytes[0] = static_cast<char>(codePoint);
+    glyph.length = 1;
+  } else if (codePoint < 0x800) {
+    glyph.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+    glyph.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    glyph.length = 2;
+  } else {
+    glyph.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+    glyph.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    glyph.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    glyph.length = 3;
+  }
+  return glyph;
 }
 
 }  // namespace dialsort::platform

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/FileHandle.h"
 #include "platform/OsResult.h"
@@ -11,20 +12,63 @@
 
 namespace dialsort::platform {
 
+// What a name is, as a look finds it: the kind of what it leads to (through
+// its symbolic links), or Missing.
+enum class LookedKind : std::uint8_t {
+  Missing,  // nothing is there: an open for writing would create it
+  RegularFile,
+  Directory,
+  Fifo,  // an open waits until something opens the other end
+  CharacterDevice,
+  Socket,
+  Other,
+};
+
+// The symbolic links that a name is, followed one after another as an open
+// follows them, as far as the system follows them.
+struct LinkChain {
+  // How many links were followed: 0 when the name is no link.
+  int links = 0;
+  // Where the last one leads, as a path from the current directory (a
+  // relative link taken from the directory of the link); empty when the
+  // name is no link. The chain may end at nothing: a dangling link.
+  std::string end;
+  bool IsLink() const { return links > 0; }
+};
+
+// What a name leads to, found by looking only: nothing is opened, created or
+// changed, and nothing waits.
+struct FileLook {
+  LookedKind kind = LookedKind::Missing;
+  LinkChain link;
+  // Missing (or Other): why, as an open would be told: NoSuchFile (the
+  // name, or the end of its links, is not there), DirectoryGone,
+  // NotADirectory, LinkLoop (more links than the system follows),
+  // NameTooLong, PermissionRefused (a directory on the way).
+  FailureCause cause = FailureCause::Unknown;
+  FileIdentity identity;  // of what exists
+};
+
+// The room of a file system, as a look at it finds it: in blocks of its own
+// size, and in file entries (inodes) where it counts them. Unknown when the
+// system does not tell.
+struct FileSystemRoom {
+  bool known = false;
+  // The same for every file on that file system.
+  std::uint64_t id = 0;
+  std::uint64_t blockSize = 0;
+  // The blocks this user may still fill.
+  std::uint64_t freeBlocks = 0;
+  bool countsEntries = false;
+  std::uint64_t freeEntries = 0;
+};
+
 // What opening a file for writing would meet, as a look at it finds it:
 // what the name is, and whether the open would fail, how and why. For a
 // name that does not exist the look is at the directory the file would be
-// created in.
+// created in (at the end of the name's links).
 struct WriteProspect {
-  enum class Kind : std::uint8_t {
-    Missing,  // no such file: the open would create it
-    RegularFile,
-    Directory,
-    Fifo,  // an open for writing waits until something opens it for reading
-    CharacterDevice,
-    Socket,
-    Other,
-  };
+  using Kind = LookedKind;
   Kind kind = Kind::Missing;
   // None when the open would succeed; otherwise the failure the open of
   // the file would report, or, with `creating`, its creation.
@@ -32,9 +76,26 @@ struct WriteProspect {
   bool creating = false;
   // Why the open would fail, beside what the kind says: the permission to
   // write the file or to create one in its directory, a read-only file
-  // system, no room for another file, a link into a directory that is not
-  // there (NoSuchFile), a path that cannot be followed.
+  // system, a file marked append-only or immutable, a running program's
+  // file (RunningProgram), a link into a directory that is not there (NoSuchFile),
+  // a path that cannot be followed.
   FailureCause cause = FailureCause::Unknown;
+  LinkChain link;
+  FileIdentity identity;  // of an existing file
+  // The bytes an existing regular file takes on its file system, which
+  // cutting it frees.
+  std::uint64_t takenBytes = 0;
+  // The file system that holds the file, or would hold it once created.
+  FileSystemRoom room;
+};
+
+// Called with each name that a directory holds.
+class NameVisitor {
+ public:
+  virtual void Visit(std::string_view name) = 0;
+
+ protected:
+  ~NameVisitor() = default;
 };
 
 // The file services the channels rest on: exactly what opening, reading,
@@ -80,11 +141,18 @@ class FileSystem {
   // written, to see the hold. The failure of the result is that of the look
   // itself.
   virtual OsResult<WriteProspect> ProbeForWriting(const std::string& path) = 0;
+  // What `path` leads to, by looking only (a FIFO is not opened).
+  virtual OsResult<FileLook> LookAt(const std::string& path) = 0;
+  // Calls `visitor` with each name in `directory` ("." and ".." left out),
+  // in no particular order.
+  virtual OsResult<Unit> VisitNames(const std::string& directory, NameVisitor& visitor) = 0;
 
  protected:
   // What the implementations see of a handle: the system's own value (a
   // descriptor, a kernel handle) and the kind its open found.
-  FileHandle Adopt(std::intptr_t native, FileKind kind) { return {*this, native, kind}; }
+  FileHandle Adopt(std::intptr_t native, FileKind kind, FileIdentity identity = {}) {
+    return {*this, native, kind, identity};
+  }
   static std::intptr_t NativeOf(const FileHandle& handle) { return handle.native_; }
   // Whether this file system opened the handle (and it is open): what every
   // handle call requires of its handle.
@@ -94,6 +162,7 @@ class FileSystem {
   static std::intptr_t Release(FileHandle& handle) {
     handle.owner_ = nullptr;
     handle.kind_ = FileKind::Unknown;
+    handle.identity_ = {};
     return std::exchange(handle.native_, FileHandle::kNone);
   }
 };

@@ -46,7 +46,10 @@ enum class FailureCause : std::uint8_t {
   PermissionRefused,   // the permissions of the file or its directory
   IsDirectory,         // the name is a directory
   ReadOnlyFileSystem,  // the file system is mounted read-only
-  FileBusy,            // the file is in use (a running program, a busy device)
+  FileBusy,            // the file is in use (held by another program, a busy device)
+  RunningProgram,      // the file is that of a program that is running
+  AppendOnly,          // the file is marked append-only: it may only grow
+  Immutable,           // the file is marked immutable: it may not change
   ProcessFileLimit,    // the process has no free file descriptor
   SystemFileLimit,     // the system's table of open files is full
   NoSpace,             // the file system has no room left (blocks or files)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/Os.h"
 #include "platform/StandardStreams.h"
@@ -22,6 +24,13 @@ struct [[nodiscard]] DirectoryChange {
 // Makes `path` the current directory of the process, as a shell's cd does;
 // the files of the run are then found there.
 DirectoryChange EnterDirectory(const std::string& path);
+
+// The directory that the directories of -C lead to, as the user named
+// them, each taken from the one before (an absolute one from the root) and
+// joined the way the system joins paths, ending in its separator: "data/"
+// for "data" (on Windows "data\\"), "../a/b/" for "../a" and "b"; empty
+// for none. The program's files are shown to the user after it.
+std::string ShownDirectory(std::span<const std::string_view> directories);
 
 // What the console of a run is: none (the check, the answers to the command
 // line) or the screen the operating system gives the process.

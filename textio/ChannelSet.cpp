@@ -142,6 +142,16 @@ void ChannelSet::OpenChannel(std::string_view name, int channelNumber, int recor
 
   FileHandle handle = OpenFile(expanded.path, channelMode);
   const CloseUnlessTaken closeUnlessTaken(fileSystem_, handle);
+  const bool regularFile = handle.Kind() == platform::FileKind::RegularFile;
+  if (regularFile && channelMode == ChannelMode::Output &&
+      std::any_of(usedFiles_.begin(), usedFiles_.end(), [&](const UsedFile& used) {
+        return used.identity.SameFileAs(handle.Identity()) && used.pathName != expanded.path;
+      })) {
+    Raise(ErrorNumber::FileAlreadyOpen);
+  }
+  if (regularFile && handle.Identity().known) {
+    usedFiles_.push_back({handle.Identity(), expanded.path});
+  }
   auto channel = std::make_unique<FileChannel>();
   channel->pathName = expanded.path;
   channels_.reserve(channels_.size() + 1);  // so that the insertion below cannot fail

@@ -26,7 +26,12 @@ class ChannelSet {
   ChannelSet& operator=(const ChannelSet&) = delete;
   ~ChannelSet();  // closes handles still open, without writing anything
 
-  // mode: 1 input, 2 output; recordLength -1 selects the default.
+  // mode: 1 input, 2 output; recordLength -1 selects the default. An output
+  // open raises 55 for a name that an open channel holds, and also for a
+  // regular file that a channel of this set has had open before under
+  // another name (one of them a link to the other): the file it reaches is
+  // closed again before anything is written to it, so that a listing never
+  // replaces the data file it was made from or the listing before it.
   void OpenChannel(std::string_view name, int channelNumber, int recordLength, int mode);
   // -1 when no further data byte can be read from the input channel, else 0.
   int ChannelAtEnd(int channelNumber);
@@ -102,6 +107,13 @@ class ChannelSet {
   FileConcerned failedFile_;
   // Kept in the order of channel numbers.
   std::vector<std::unique_ptr<FileChannel>> channels_;
+  // The regular files that channels of this set have had open, each with
+  // the name it was opened by.
+  struct UsedFile {
+    platform::FileIdentity identity;
+    std::string pathName;
+  };
+  std::vector<UsedFile> usedFiles_;
 };
 
 }  // namespace dialsort

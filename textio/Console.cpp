@@ -135,7 +135,7 @@ void Console::LineToChannel(std::string_view text) {
     channels_.PutByte(*channel, kLineFeed);
   }
   channels_.PutBytes(*channel, text);
-  channels_.PutBytes(*channel, "\r\n");
+  channels_.PutBytes(*channel, kChannelLineEnd);
   if (channel->isDevice) {
     channels_.FlushDevice(*channel);
   }

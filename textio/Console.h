@@ -19,6 +19,8 @@ class Console {
  public:
   // The output target while no channel is selected.
   static constexpr int kConsoleTarget = 0;
+  // What LineOutput puts after each line on a channel.
+  static constexpr std::string_view kChannelLineEnd = "\r\n";
 
   // `terminal` shows the screen; nullptr when the process has no terminal,
   // in which case the screen is kept all the same and nothing is drawn.

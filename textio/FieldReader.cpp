@@ -67,15 +67,21 @@ class FieldReader::Collected {
     if (begun_ && !complete_) {
       const std::string_view first =
           growing_.Empty() ? std::string_view(buffer_.data(), used_) : growing_.View();
-      failureNote_.Note(start_, total_, first);
+      failureNote_.Note(start_, total_, first, loneLineFeeds_);
     }
   }
 
-  // The field starts at `start`, the place of its first byte.
-  void Begin(DataPosition start) {
+  // The field starts at the place of the next byte of `channel`, whose
+  // reading has passed so many line feeds alone by then.
+  void Begin(const FileChannel& channel) {
     begun_ = true;
-    start_ = start;
+    start_ = channel.NextBytePosition();
+    loneLineFeeds_ = channel.loneLineFeeds;
   }
+  // The field has passed one more line feed alone. Counted here too, since
+  // a failed read may have discarded the channel by the time the field's
+  // failure is noted.
+  void PassLoneLineFeed() { ++loneLineFeeds_; }
   // The field's value has been stored.
   void Complete() { complete_ = true; }
   DataPosition Start() const { return start_; }
@@ -129,6 +135,7 @@ class FieldReader::Collected {
   bool begun_ = false;
   bool complete_ = false;
   DataPosition start_;
+  std::uint32_t loneLineFeeds_ = 0;
 };
 
 void FieldReader::BeginFieldRead(int channelNumber) {
@@ -164,6 +171,20 @@ void FieldReader::ReadNumberField(float& destination) {
   collected.Complete();
 }
 
+void FieldReader::NoteRecordAhead() {
+  if (channel_ == nullptr) {
+    return;
+  }
+  // The bytes the buffer holds from the next one on; the end-of-data test
+  // before the record has read at least its first.
+  const FileChannel& channel = *channel_;
+  const std::size_t held = channel.validBytes - std::min(channel.position, channel.validBytes);
+  const std::string_view ahead(
+      reinterpret_cast<const char*>(channel.buffer.data()) + channel.position,
+      std::min(held, FieldConcerned::kRoom));
+  failedField_.Note(channel.NextBytePosition(), ahead.size(), ahead, channel.loneLineFeeds);
+}
+
 FileChannel& FieldReader::StatementChannel() {
   // Fields are read only inside a read statement on a channel.
   if (channel_ == nullptr) {
@@ -174,7 +195,7 @@ FileChannel& FieldReader::StatementChannel() {
 
 void FieldReader::CollectField(FieldKind kind, Collected& collected) {
   FileChannel& channel = StatementChannel();
-  collected.Begin(channel.NextBytePosition());
+  collected.Begin(channel);
   auto next = [&] { return channels_.NextByte(channel); };
 
   int byte = next();
@@ -219,6 +240,7 @@ void FieldReader::CollectField(FieldKind kind, Collected& collected) {
       afterLineFeed = false;
     } else if (byte == '\n') {
       ++channel.loneLineFeeds;
+      collected.PassLoneLineFeed();
       if (kind == FieldKind::Number) {
         collected.Add(byte);
       }

@@ -48,6 +48,10 @@ class FieldReader {
 
   // The field whose read raised last, noted on its way to raising.
   const FieldConcerned& FailedField() const { return failedField_; }
+  // Inside a statement, for a record refused before its first field is
+  // read: notes where it starts and the bytes it begins with (as far as
+  // the channel's buffer holds them), without taking any.
+  void NoteRecordAhead();
   void ForgetFailure() { failedField_ = {}; }
 
  private:

@@ -24,7 +24,7 @@ constexpr ErrorCodeMeaning kErrnoMeanings[] = {
     {EDQUOT, NoRoom, Cause::QuotaExceeded},
     {EFBIG, FileTooLarge, Cause::FileSizeLimit},
     // A running program's file, or a busy device: in use by another.
-    {ETXTBSY, SharingViolation, Cause::FileBusy},
+    {ETXTBSY, SharingViolation, Cause::RunningProgram},
     {EBUSY, SharingViolation, Cause::FileBusy},
     {EPIPE, ReaderGone, Cause::BrokenPipe},
     {EROFS, WriteProtected, Cause::ReadOnlyFileSystem},

@@ -1,19 +1,19 @@
 #include "platform/posix/PosixFileSystem.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <string>
 
 #include "platform/posix/DescriptorWrite.h"
 #include "platform/posix/ErrnoTable.h"
+#include "platform/posix/FileLookup.h"
 #include "platform/posix/Foreground.h"
 #include "platform/posix/RetryOnInterrupt.h"
+#include "platform/posix/RunningPrograms.h"
 #include "platform/posix/SystemCalls.h"
 #include "platform/posix/TerminalRestore.h"
 
@@ -26,13 +26,6 @@ OsResult<T> FailedWithErrno(CallContext context) {
   return FailedWith<T>(ErrorFromErrno(errno), context);
 }
 
-// A relative name that is not found may be missing because the current
-// directory itself has been removed (it has no link left).
-bool CurrentDirectoryGone(const std::string& path) {
-  struct stat status {};
-  return !path.starts_with('/') && (systemCalls.stat(".", &status) != 0 || status.st_nlink == 0);
-}
-
 // Modes of the files that are created: read and write for all, less umask.
 constexpr mode_t kNormalFileMode = 0666;
 
@@ -41,23 +34,6 @@ FileKind FileKindOf(mode_t mode) {
     return FileKind::RegularFile;
   }
   return S_ISCHR(mode) ? FileKind::CharacterDevice : FileKind::Other;
-}
-
-WriteProspect::Kind ProspectKindOf(mode_t mode) {
-  using Kind = WriteProspect::Kind;
-  if (S_ISREG(mode)) {
-    return Kind::RegularFile;
-  }
-  if (S_ISDIR(mode)) {
-    return Kind::Directory;
-  }
-  if (S_ISFIFO(mode)) {
-    return Kind::Fifo;
-  }
-  if (S_ISCHR(mode)) {
-    return Kind::CharacterDevice;
-  }
-  return S_ISSOCK(mode) ? Kind::Socket : Kind::Other;
 }
 
 // The open of an existing file, or the creation of a missing one, would fail
@@ -69,30 +45,51 @@ void WouldFail(WriteProspect& prospect, int errorNumber, bool creating) {
   prospect.cause = error.cause;
 }
 
-// The directory part of a path: "." for a plain name.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Whether the file has an execute permission: only such a file can be a
+// running program's.
+bool MayBeAProgram(mode_t mode) {
+  return (mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-// The directory that creating `path` makes its file in: its own, or, for a
-// symbolic link that points to no file yet, the one the link points into
-// (an open that creates follows the link).
-std::string CreationDirectory(const std::string& path) {
-  std::array<char, PATH_MAX> target{};
-  const ssize_t length = systemCalls.readlink(path.c_str(), target.data(), target.size() - 1);
-  if (length <= 0) {
-    return DirectoryOf(path);
+// A mark on an existing file that refuses an open for writing whatever the
+// permissions say, found by statx where the file system reports it: append
+// only (the file may only grow) or immutable. Unknown when there is none.
+FailureCause WriteRefusingMark(const std::string& path) {
+  struct statx status {};
+  if (systemCalls.statx(AT_FDCWD, path.c_str(), 0, 0, &status) != 0) {
+    return FailureCause::Unknown;
   }
-  const std::string pointed(target.data(), static_cast<std::size_t>(length));
-  if (pointed.starts_with('/')) {
-    return DirectoryOf(pointed);
+  const auto marked = [&](std::uint64_t attribute) {
+    return (status.stx_attributes_mask & attribute) != 0 &&
+           (status.stx_attributes & attribute) != 0;
+  };
+  if (marked(STATX_ATTR_IMMUTABLE)) {
+    return FailureCause::Immutable;
   }
-  const std::string from = DirectoryOf(path);
-  return DirectoryOf((from == "." ? std::string() : from + "/") + pointed);
+  return marked(STATX_ATTR_APPEND) ? FailureCause::AppendOnly : FailureCause::Unknown;
+}
+
+// What an open for writing of an existing file (`status` its own) would
+// meet beside its kind: a mark that refuses it, a running program's file,
+// or this user's permissions (a read-only file system shows there too,
+// EROFS, for the files it refuses to write).
+void LookAtExistingFile(const std::string& path, const struct stat& status,
+                        WriteProspect& prospect) {
+  if (prospect.kind == WriteProspect::Kind::RegularFile) {
+    prospect.takenBytes = static_cast<std::uint64_t>(status.st_blocks) * 512;
+    if (const FailureCause mark = WriteRefusingMark(path); mark != FailureCause::Unknown) {
+      WouldFail(prospect, EPERM, false);
+      prospect.cause = mark;
+      return;
+    }
+    if (MayBeAProgram(status.st_mode) && IsRunningProgram(prospect.identity)) {
+      WouldFail(prospect, ETXTBSY, false);
+      return;
+    }
+  }
+  if (systemCalls.faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+    WouldFail(prospect, errno, false);
+  }
 }
 
 }  // namespace
@@ -105,8 +102,10 @@ PosixFileSystem::~PosixFileSystem() {
 
 FileHandle PosixFileSystem::AdoptDescriptor(int fd) {
   struct stat status {};
-  return Adopt(
-      fd, systemCalls.fstat(fd, &status) == 0 ? FileKindOf(status.st_mode) : FileKind::Unknown);
+  if (systemCalls.fstat(fd, &status) != 0) {
+    return Adopt(fd, FileKind::Unknown);
+  }
+  return Adopt(fd, FileKindOf(status.st_mode), IdentityOf(status));
 }
 
 OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
@@ -122,7 +121,7 @@ OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
     }
     return failed;
   }
-  // The kind of the file, told once for the handle's life. A directory
+  // The kind of the file and which it is, told once for the handle's life. A directory
   // opens for reading here but is no file to read: refuse it as opening it
   // for writing would be refused.
   struct stat status {};
@@ -133,7 +132,7 @@ OsResult<FileHandle> PosixFileSystem::Open(const std::string& path, int flags) {
     systemCalls.close(fd);
     return OsResult<FileHandle>::Failed(FailureKind::AccessDenied, FailureCause::IsDirectory);
   }
-  return {Adopt(fd, FileKindOf(status.st_mode))};
+  return {Adopt(fd, FileKindOf(status.st_mode), IdentityOf(status))};
 }
 
 OsResult<FileHandle> PosixFileSystem::OpenReadOnly(const std::string& path) {
@@ -229,41 +228,58 @@ OsResult<Unit> PosixFileSystem::SetRawMode(const FileHandle& handle) {
 
 OsResult<WriteProspect> PosixFileSystem::ProbeForWriting(const std::string& path) {
   WriteProspect prospect;
-  struct stat status {};
-  if (systemCalls.stat(path.c_str(), &status) == 0) {
-    prospect.kind = ProspectKindOf(status.st_mode);
+  const PosixLook found = LookUp(path);
+  prospect.kind = found.look.kind;
+  prospect.link = found.look.link;
+  prospect.identity = found.look.identity;
+  if (found.error == 0) {
+    struct stat status {};
+    systemCalls.stat(path.c_str(), &status);
     if (prospect.kind == WriteProspect::Kind::Directory) {
       WouldFail(prospect, EISDIR, false);
       prospect.cause = FailureCause::Unknown;  // the kind says it
     } else if (prospect.kind == WriteProspect::Kind::Socket) {
       WouldFail(prospect, ENXIO, false);
       prospect.cause = FailureCause::Unknown;
-    } else if (systemCalls.faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
-      // The permission the open would be checked against; a read-only file
-      // system shows here too (EROFS) for the files it refuses to write.
-      WouldFail(prospect, errno, false);
+    } else {
+      LookAtExistingFile(path, status, prospect);
     }
+    prospect.room = RoomOf(path);
     return {prospect};
   }
-  if (errno != ENOENT) {
-    prospect.kind = WriteProspect::Kind::Other;
-    WouldFail(prospect, errno, false);
+  if (found.error != ENOENT) {
+    WouldFail(prospect, found.error, false);  // a path that cannot be followed
     return {prospect};
   }
-  // Missing: the open would create it, which needs write and search
-  // permission in its directory, a writable file system and a free entry.
-  const std::string directory = CreationDirectory(path);
+  // Missing: the open would create it at the end of its links, which needs
+  // write and search permission in that directory and a writable file
+  // system; whether there is room is for the caller to weigh.
+  const std::string directory = CreationDirectory(path, prospect.link);
   if (systemCalls.faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     WouldFail(prospect, errno, true);
     return {prospect};
   }
-  struct statvfs fileSystem {};
-  if (systemCalls.statvfs(directory.c_str(), &fileSystem) == 0 && fileSystem.f_files > 0 &&
-      fileSystem.f_ffree == 0) {
-    WouldFail(prospect, ENOSPC, true);
-    prospect.cause = FailureCause::NoSpace;
-  }
+  prospect.room = RoomOf(directory);
   return {prospect};
+}
+
+OsResult<FileLook> PosixFileSystem::LookAt(const std::string& path) {
+  return {LookUp(path).look};
+}
+
+OsResult<Unit> PosixFileSystem::VisitNames(const std::string& directory, NameVisitor& visitor) {
+  DIR* names = systemCalls.opendir(directory.c_str());
+  if (names == nullptr) {
+    return FailedWithErrno<Unit>(CallContext::Other);
+  }
+  while (const dirent* entry = systemCalls.readdir(names)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      visitor.Visit(name);
+    }
+  }
+  systemCalls.closedir(names);
+  return {};
 }
 
 void PosixFileSystem::RestoreTerminal(int fd) {

@@ -31,8 +31,11 @@ class PosixFileSystem final : public OsFileSystem {
   // closed, unless the process is in the terminal's background (which must
   // leave its mode alone); any other character device has nothing to switch.
   OsResult<Unit> SetRawMode(const FileHandle& handle) override;
-  // By stat, access with the effective ids, readlink and statvfs.
+  // By lstat, stat, readlink, statx, access with the effective ids and
+  // statvfs, and the programs running from the file by /proc.
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
+  OsResult<FileLook> LookAt(const std::string& path) override;
+  OsResult<Unit> VisitNames(const std::string& directory, NameVisitor& visitor) override;
 
  private:
   WriteOnceCall WriteOnce() const override;

@@ -37,6 +37,22 @@ DirectoryChange EnterDirectory(const std::string& path) {
   return {false, std::strerror(errno)};
 }
 
+std::string ShownDirectory(std::span<const std::string_view> directories) {
+  std::string shown;
+  for (const std::string_view directory : directories) {
+    if (directory.starts_with('/')) {
+      shown.clear();
+    } else if (!shown.empty() && !shown.ends_with('/')) {
+      shown += '/';
+    }
+    shown += directory;
+  }
+  if (!shown.empty() && !shown.ends_with('/')) {
+    shown += '/';
+  }
+  return shown;
+}
+
 std::unique_ptr<SystemParts> MakeSystemParts() {
   return std::make_unique<PosixParts>();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -35,6 +36,12 @@ struct SystemCalls {
   int (*faccessat)(int directory, const char* path, int mode, int flags) = ::faccessat;
   int (*statvfs)(const char* path, struct statvfs* status) = ::statvfs;
   ssize_t (*readlink)(const char* path, char* into, std::size_t size) = ::readlink;
+  int (*lstat)(const char* path, struct stat* status) = ::lstat;
+  int (*statx)(int directory, const char* path, int flags, unsigned int mask,
+               struct statx* status) = ::statx;
+  DIR* (*opendir)(const char* path) = ::opendir;
+  dirent* (*readdir)(DIR* directory) = ::readdir;
+  int (*closedir)(DIR* directory) = ::closedir;
 };
 
 // The table the layer calls through: the system's own calls unless a test

@@ -51,21 +51,12 @@ constexpr Glyph OneByte(std::uint8_t byte) {
   return glyph;
 }
 
-constexpr Glyph Utf8(char16_t codePoint) {
+// The glyph in UTF-8, as Cp437.h encodes it.
+constexpr Glyph Utf8(std::size_t byte) {
+  const Utf8Glyph encoded = Cp437GlyphInUtf8(static_cast<std::uint8_t>(byte));
   Glyph glyph;
-  if (codePoint < 0x80) {
-    return OneByte(static_cast<std::uint8_t>(codePoint));
-  }
-  if (codePoint < 0x800) {
-    glyph.bytes[0] = static_cast<char>(0xC0 | (codePoint >> 6));
-    glyph.bytes[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    glyph.length = 2;
-  } else {
-    glyph.bytes[0] = static_cast<char>(0xE0 | (codePoint >> 12));
-    glyph.bytes[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-    glyph.bytes[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
-    glyph.length = 3;
-  }
+  glyph.bytes = encoded.bytes;
+  glyph.length = encoded.length;
   return glyph;
 }
 
@@ -86,7 +77,7 @@ constexpr Glyph Encode(CharacterSet set, std::size_t byte) {
   const char16_t glyph = kCp437Glyphs[byte];
   switch (set) {
     case CharacterSet::Utf8:
-      return Utf8(glyph);
+      return Utf8(byte);
     case CharacterSet::Cp437:
       return IsPrintableEightBit(byte) ? OneByte(static_cast<std::uint8_t>(byte))
                                        : NearestAscii(byte);

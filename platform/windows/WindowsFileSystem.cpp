@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <string_view>
 
+#include "platform/windows/FileLookup.h"
 #include "platform/windows/HandleWrite.h"
 #include "platform/windows/LastErrorTable.h"
 #include "platform/windows/SystemPath.h"
+#include "platform/windows/Wtf8.h"
 
 namespace dialsort::platform {
 
@@ -39,10 +43,31 @@ FileKind FileKindOf(HANDLE handle) {
 // Others may read, write, rename and delete the file while it is open.
 constexpr DWORD kShareWithOthers = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// What a look sees of the file an open for writing would reach beside its
+// attributes: which file it is, through its links, what it takes on its
+// volume (which cutting it frees), and the room of that volume. `name` is
+// room for the names as the system takes them.
+void LookAtPlaceOfListing(const std::string& path, DWORD attributes, WriteProspect& prospect,
+                          SystemPath& name) {
+  const FileLook look = LookUpName(path, name);
+  prospect.link = look.link;
+  prospect.identity = look.identity;
+  prospect.room = RoomOf(DirectoryOf(path), name);
+  if (attributes == INVALID_FILE_ATTRIBUTES || prospect.kind != WriteProspect::Kind::RegularFile) {
+    return;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (ToSystemPath(path, name) == ERROR_SUCCESS &&
+      GetFileAttributesExW(name.Name(), GetFileExInfoStandard, &data) != 0) {
+    prospect.takenBytes = TakenBytes((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+                                     prospect.room.blockSize);
+  }
+}
+
 }  // namespace
 
 FileHandle WindowsFileSystem::AdoptHandle(HANDLE handle) {
-  return Adopt(ToNative(handle), FileKindOf(handle));
+  return Adopt(ToNative(handle), FileKindOf(handle), IdentityOfHandle(handle));
 }
 
 OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD access,
@@ -63,7 +88,7 @@ OsResult<FileHandle> WindowsFileSystem::Open(const std::string& path, DWORD acce
         KindOfCode(error, context),
         directory ? FailureCause::IsDirectory : ErrorFromLastError(error).cause);
   }
-  // The kind of the file, told once for the handle's life.
+  // The kind of the file and which it is, told once for the handle's life.
   return {AdoptHandle(handle)};
 }
 
@@ -167,6 +192,7 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) {
+      LookAtPlaceOfListing(path, attributes, prospect, name_);
       return {prospect};  // missing: the run creates it
     }
     prospect.kind = WriteProspect::Kind::Other;
@@ -190,7 +216,47 @@ OsResult<WriteProspect> WindowsFileSystem::ProbeForWriting(const std::string& pa
       LookForAHold(prospect);
     }
   }
+  LookAtPlaceOfListing(path, attributes, prospect, name_);
   return {prospect};
+}
+
+OsResult<FileLook> WindowsFileSystem::LookAt(const std::string& path) {
+  return {LookUpName(path, name_)};
+}
+
+OsResult<Unit> WindowsFileSystem::VisitNames(const std::string& directory, NameVisitor& visitor) {
+  if (const DWORD error = ToSystemPath(directory, name_); error != ERROR_SUCCESS) {
+    return FailedWith<Unit>(ErrorFromLastError(error), CallContext::Other);
+  }
+  // Every name in the directory: its full name and "\*".
+  std::wstring_view pattern = L"\\*";
+  const std::size_t length = std::wstring_view(name_.Name()).size();
+  if (length > 0 && name_.units[length - 1] == L'\\') {
+    pattern.remove_prefix(1);
+  }
+  if (length + pattern.size() >= name_.units.size()) {
+    return OsResult<Unit>::Failed(FailureKind::Other, FailureCause::NameTooLong);
+  }
+  std::copy(pattern.begin(), pattern.end(),
+            name_.units.begin() + static_cast<std::ptrdiff_t>(length));
+  name_.units[length + pattern.size()] = L'\0';
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(name_.Name(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return FailedWithLastError<Unit>(CallContext::Other);
+  }
+  do {
+    // The name as the program holds names (WTF-8), so that it goes back to
+    // the system as it came.
+    std::array<char, MAX_PATH * kWtf8BytesPerUnit> name{};
+    const std::wstring_view wide(found.cFileName);
+    const std::string_view held(name.data(), ToWtf8(wide, name));
+    if (!held.empty() && held != "." && held != "..") {
+      visitor.Visit(held);
+    }
+  } while (FindNextFileW(search, &found) != 0);
+  FindClose(search);
+  return {};
 }
 
 }  // namespace dialsort::platform

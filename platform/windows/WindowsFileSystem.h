@@ -39,6 +39,8 @@ class WindowsFileSystem final : public OsFileSystem {
   // (HeldByAnotherProgram), and closed at once: nothing is truncated,
   // written or created.
   OsResult<WriteProspect> ProbeForWriting(const std::string& path) override;
+  OsResult<FileLook> LookAt(const std::string& path) override;
+  OsResult<Unit> VisitNames(const std::string& directory, NameVisitor& visitor) override;
 
  private:
   WriteOnceCall WriteOnce() const override;

@@ -51,6 +51,34 @@ DirectoryChange EnterDirectory(const std::string& path) {
   return {false, reason};
 }
 
+namespace {
+
+// After a separator or a drive's colon, nothing more is put between.
+bool EndsAPath(const std::string& path) {
+  return path.ends_with('\\') || path.ends_with('/') || path.ends_with(':');
+}
+
+}  // namespace
+
+std::string ShownDirectory(std::span<const std::string_view> directories) {
+  std::string shown;
+  for (const std::string_view directory : directories) {
+    // From the root of the drive, or from a drive of its own.
+    const bool fromRoot = directory.starts_with('\\') || directory.starts_with('/') ||
+                          (directory.size() >= 2 && directory[1] == ':');
+    if (fromRoot) {
+      shown.clear();
+    } else if (!shown.empty() && !EndsAPath(shown)) {
+      shown += '\\';
+    }
+    shown += directory;
+  }
+  if (!shown.empty() && !EndsAPath(shown)) {
+    shown += '\\';
+  }
+  return shown;
+}
+
 std::unique_ptr<SystemParts> MakeSystemParts() {
   return std::make_unique<WindowsParts>();
 }

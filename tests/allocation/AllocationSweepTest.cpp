@@ -142,6 +142,14 @@ class ExemptFileSystem final : public platform::FileSystem {
     const Exempt exempt;
     return inner_.ProbeForWriting(path);
   }
+  OsResult<platform::FileLook> LookAt(const std::string& path) override {
+    const Exempt exempt;
+    return inner_.LookAt(path);
+  }
+  OsResult<Unit> VisitNames(const std::string& directory, platform::NameVisitor& visitor) override {
+    const Exempt exempt;
+    return inner_.VisitNames(directory, visitor);
+  }
 
  private:
   platform::FileSystem& inner_;

@@ -47,6 +47,40 @@ status=$?
 check '[ "$status" = 57 ] && [ "$(cat "$work/err")" = "dialsort: standard output could not be written: the device is full (error 57)" ]' \
   "--help >/dev/full: status $status, standard error '$(cat "$work/err")'"
 
+# The answers meet their streams as a run does, never ended by a signal: a
+# closed standard output or a pipe whose reader has gone takes them quietly
+# (status 0, as a run there ends), a file-size limit is a full disk (61)
+# with its line, and a refusal whose standard error the limit stops still
+# ends with 2. Each as the answer and as a run in the same place. The
+# closed pipe: its reader has ended before the program starts. Standard
+# error goes into a pipe, which no file-size limit holds back.
+stream_case() {
+  local what=$1 expected=$2 said=$3 got
+  shift 3
+  got=$(cd "$work/dir" && "$@" 2>&1 </dev/null)
+  status=$?
+  check '[ "$status" = "$expected" ] && [ "$got" = "$said" ]' \
+    "$what: status $status (expected $expected), standard error '$got'"
+}
+closed_pipe() { mkfifo "$work/pipe.$1" && { exec 7<>"$work/pipe.$1"; exec 8>"$work/pipe.$1"; exec 7<&-; }; }
+lost_limit="dialsort: standard output could not be written: the process's file-size limit is reached (error 61)"
+for words in --help --version ""; do
+  stream_case "dialsort $words >&-" 0 '' sh -c 'exec "$@" >&-' _ "$dialsort" $words
+  closed_pipe "${words:-run}"
+  stream_case "dialsort $words into a closed pipe" 0 '' sh -c 'exec "$@" >&8' _ "$dialsort" $words
+  exec 8>&-
+  if [ -n "$words" ]; then
+    stream_case "dialsort $words under a file-size limit of 0" 61 "$lost_limit" \
+      sh -c 'ulimit -f 0 && exec "$@" >"$0"' "$work/limited.out" "$dialsort" $words
+  fi
+done
+stream_case "a refusal whose standard error meets a file-size limit of 0" 2 '' \
+  sh -c 'ulimit -f 0 && exec "$@" 2>"$0"' "$work/limited.err" "$dialsort" --bogus
+check '[ ! -s "$work/limited.err" ]' "the refusal got past the file-size limit"
+rm -f "$work/dir/ACDATA.A" "$work/dir/ACDATA.N"
+printf 'old A\r\n' >"$work/dir/ACDATA.A"
+printf 'old N\r\n' >"$work/dir/ACDATA.N"
+
 # Usage errors: two lines on standard error, status 2, nothing on standard
 # output.
 try=$'Try \'dialsort --help\'.'
@@ -60,11 +94,12 @@ done <<'EOF_CASES'
 -v|dialsort: unknown option '-v'
 --check --bogus|dialsort: unknown option '--bogus'
 --help=all|dialsort: unknown option '--help=all'
---help --bogus|dialsort: unknown option '--bogus'
+--help --bogus|dialsort: option '--help' takes no other arguments
 AC.DAT|dialsort: takes no operands
 --check extra|dialsort: takes no operands
---version extra|dialsort: takes no operands
---help -- x|dialsort: takes no operands
+--version extra|dialsort: option '--version' takes no other arguments
+x --help|dialsort: option '--help' takes no other arguments
+--help -- x|dialsort: option '--help' takes no other arguments
 -|dialsort: takes no operands
 -- --check|dialsort: takes no operands
 --check --help|dialsort: option '--help' takes no other arguments
@@ -100,7 +135,7 @@ for form in "-C $work/dir/sub" "-C$work/dir/sub" "--directory=$work/dir/sub" \
   rm -f "$work/dir/sub/ACDATA.A" "$work/dir/sub/ACDATA.N"
 done
 directory_run --check -C "$work/dir/sub"
-check '[ "$status" = 0 ] && [ "$(tail -1 "$work/out")" = "AC.DAT: 8 records, no problem found" ] && [ ! -e "$work/dir/sub/ACDATA.A" ]' \
+check '[ "$status" = 0 ] && [ "$(tail -1 "$work/out")" = "$work/dir/sub/AC.DAT: 8 records, no problem found" ] && [ ! -e "$work/dir/sub/ACDATA.A" ]' \
   "dialsort --check -C DIR: status $status, said '$(cat "$work/out")'"
 
 # A directory that cannot be entered: one line with the system's reason,
@@ -151,11 +186,12 @@ elif strace -f -o /dev/null true 2>/dev/null; then
     expected=$([ "${arguments:0:2}" = -- ] && [ "$arguments" != --bogus ] && echo "1 " || echo "2 ")
     check '[ "$writes" = "$expected" ]' "dialsort $arguments wrote to descriptors '$writes', expected '$expected'"
   done
-  # --check: AC.DAT read-only, no terminal, and only standard output written.
+  # --check: only AC.DAT, read-only (its first block once more, for its
+  # encoding), no terminal, and only standard output written.
   (cd "$work/dir" && strace -f -e trace=open,openat,creat,write -o "$work/trace" \
     "$dialsort" --check >/dev/null 2>&1 </dev/null)
   opened=$(grep -E 'open(at)?\(|creat\(' "$work/trace" | grep -vE '\.so|ld\.so|/etc/|/usr/lib|/lib/')
-  check '[ "$(grep -c . <<<"$opened")" = 1 ] && grep -q "AC.DAT\", O_RDONLY" <<<"$opened"' \
+  check '[ -n "$opened" ] && ! grep -qv "AC.DAT\", O_RDONLY" <<<"$opened"' \
     "dialsort --check opened: $opened"
   check '! grep -qE "^[0-9]+ +write\([^1]" "$work/trace"' "dialsort --check wrote elsewhere than standard output"
 else
@@ -163,39 +199,51 @@ else
 fi
 
 # The bash completion completes the options, a directory after -C and
-# --directory, and nothing after those that end the command line.
+# --directory in each of their forms (a name with a space kept whole), and
+# nothing after those that end the command line. The words are given as
+# bash splits the line (COMP_WORDBREAKS holds "=", so --directory=b is
+# "--directory" "=" "b"), and "|" stands between them; an empty last word
+# is the one being begun.
 completion="$source_dir/packaging/bash-completion/dialsort"
-mkdir -p "$work/complete/alpha" "$work/complete/beta"
+mkdir -p "$work/complete/alpha" "$work/complete/beta" "$work/complete/my data"
 : >"$work/complete/gamma"
 complete_words() {
   (cd "$work/complete" &&
     bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _dialsort; printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd " "' \
       _ "$completion" "$@")
 }
-while IFS='|' read -r line expected; do
-  read -ra words <<<"$line"
-  [[ "$line" == *" " ]] && words+=("")
+while IFS='#' read -r line expected; do
+  IFS='|' read -ra words <<<"$line"
+  [[ "$line" == *"|" || -z "$line" ]] && words+=("")
   got=$(complete_words dialsort "${words[@]}")
   check '[ "$got" = "$expected" ]' "completing 'dialsort $line': '$got', expected '$expected'"
 done <<'EOF_CASES'
- |--check --directory= --help --version -C
---|--check --directory= --help --version
---c|--check
---h|--help
---v|--version
---d|--directory=
---check |--directory= -C
---check --c|
---help |
---version |
--- |
---bogus --v|
--C |alpha beta
--C a|alpha
---directory |alpha beta
---directory=b|--directory=beta
--C alpha |--check --directory= -C
--C alpha --check |--directory= -C
+#--check --directory= --help --version -C
+--#--check --directory= --help --version
+--c#--check
+--h#--help
+--v#--version
+--d#--directory=
+--check|#--directory= -C
+--check|--c#
+--help|#
+--version|#
+--|#
+--bogus|--v#
+-C|#alpha beta my data
+-C|a#alpha
+-C|my#my data
+-Cmy#-Cmy data
+-Ca#-Calpha
+--directory|#alpha beta my data
+--directory|my#my data
+--directory=b#--directory=beta
+--directory=my#--directory=my data
+--directory|=|b#beta
+--directory|=|my#my data
+--directory|=#alpha beta my data
+-C|alpha|#--check --directory= -C
+-C|my data|--check|#--directory= -C
 EOF_CASES
 check 'bash -c "source \"$completion\"; complete -p dialsort" | grep -q -- "-F _dialsort dialsort"' \
   "the completion is not registered for dialsort"

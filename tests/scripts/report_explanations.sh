@@ -286,7 +286,7 @@ run_case long_field 5 "Illegal function call" 0117 \
   'AC.DAT line 1: a field longer than 32766 bytes is too long for a text'
 run_case overflow 6 "Overflow" 012A \
   'AC.DAT line 2: number "1E39" is too large for a single-precision value'
-run_case 1001 9 "Subscript out of range" 0117 'AC.DAT: more than 1000 records'
+run_case 1001 9 "Subscript out of range" 0117 'AC.DAT line 1001: more than 1000 records: the 1001st begins "State1001,401"'
 run_case two 11 "Division by zero" 01C3 'AC.DAT: 2 records; the sort needs at least 3'
 run_case mark 13 "Type mismatch" 012A \
   'AC.DAT line 2: number "40000%" does not fit its type mark: % takes a whole number from -32768 to 32767'
@@ -305,11 +305,11 @@ run_case dev_full 57 "Device I/O error" 047D 'ACDATA.A: the device is full'
 run_case size_limit 61 "Disk full" 047D "ACDATA.A: the process's file-size limit is reached"
 run_case disk_full 61 "Disk full" 047D 'ACDATA.A: the file system has no room left'
 run_case end_inside 62 "Input past end of file" 012A 'AC.DAT line 342: the data end inside a record'
-run_case no_entry 67 "Too many files" 02A1 'ACDATA.A: the file system has no room left'
+run_case no_entry 67 "Too many files" 02A1 'ACDATA.A: it does not exist, and its file system has no room for a new file entry (inodes)'
 run_case socket 68 "Device unavailable" 00D9 \
   'AC.DAT: it is a socket, or a device that is not there'
-run_case busy 70 "Permission denied" 02A1 'ACDATA.A: the file is in use'
-run_case read_only 70 "Permission denied" 02A1 'ACDATA.A: its file system is read-only'
+run_case busy 70 "Permission denied" 02A1 'ACDATA.A: it is the file of a program that is running, which cannot be written while it runs'
+run_case read_only 70 "Permission denied" 02A1 'ACDATA.A: it does not exist, and its directory is on a read-only file system'
 run_case data_dir 75 "Path/File access error" 00D9 'AC.DAT: it is a directory'
 run_case listing_dir 75 "Path/File access error" 02A1 'ACDATA.A: it is a directory'
 run_case fifo_gone 75 "Path/File access error" 047D 'ACDATA.A: the reader of the pipe has gone'

@@ -64,22 +64,26 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
       {{"-h"}, 2, "dialsort: unknown option '-h'"},
       {{"--help=all"}, 2, "dialsort: unknown option '--help=all'"},
       {{"--directoryx"}, 2, "dialsort: unknown option '--directoryx'"},
-      {{"--bogus", "--help"}, 2, "dialsort: unknown option '--bogus'"},
-      {{"--help", "--bogus"}, 2, "dialsort: unknown option '--bogus'"},
       {{"AC.DAT"}, 2, "dialsort: takes no operands"},
       {{"-"}, 2, "dialsort: takes no operands"},
       {{""}, 2, "dialsort: takes no operands"},
       {{"--check", "extra"}, 2, "dialsort: takes no operands"},
-      {{"--version", "extra"}, 2, "dialsort: takes no operands"},
-      {{"--help", "--", "x"}, 2, "dialsort: takes no operands"},
       {{"--", "--help"}, 2, "dialsort: takes no operands"},
       {{"--", "--"}, 2, "dialsort: takes no operands"},
-      // --help and --version stand alone.
+      {{"-C", "--help"}, 0, ""},  // a run in the directory "--help"
+      // --help and --version stand alone: with any other word, one message,
+      // whatever else is wrong, naming the first of them.
       {{"--check", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
-      {{"--version", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--version", "--help"}, 2, "dialsort: option '--version' takes no other arguments"},
       {{"--help", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
       {{"--version", "--"}, 2, "dialsort: option '--version' takes no other arguments"},
       {{"-C", "x", "--version"}, 2, "dialsort: option '--version' takes no other arguments"},
+      {{"--bogus", "--help"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--help", "--bogus"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--version", "extra"}, 2, "dialsort: option '--version' takes no other arguments"},
+      {{"extra", "--version"}, 2, "dialsort: option '--version' takes no other arguments"},
+      {{"--help", "--", "x"}, 2, "dialsort: option '--help' takes no other arguments"},
+      {{"--help", "-C"}, 2, "dialsort: option '--help' takes no other arguments"},
       // A directory option needs its directory.
       {{"-C"}, 2, "dialsort: option '-C' needs a directory"},
       {{"--check", "--directory"}, 2, "dialsort: option '--directory' needs a directory"},
@@ -91,7 +95,7 @@ TEST(CommandLine, AnswersGoToTheirStreamsWithTheirStatus) {
     EXPECT_EQ(AnswerCommandLine(ReadCommandLine(c.arguments), streams), c.status)
         << Words(c.arguments);
     EXPECT_EQ(streams.Output(), "") << Words(c.arguments);
-    EXPECT_EQ(streams.errorOutput, c.error + try_line) << Words(c.arguments);
+    EXPECT_EQ(streams.errorOutput, c.error.empty() ? "" : c.error + try_line) << Words(c.arguments);
     EXPECT_TRUE(streams.terminalQueries.empty()) << Words(c.arguments);
   }
 

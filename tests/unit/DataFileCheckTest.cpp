@@ -10,15 +10,26 @@
 #include <string>
 #include <string_view>
 
+#include "app/ListingSizes.h"
 #include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
 #include "frame/CheckFrame.h"
 #include "tests/unit/InProcessRun.h"
+#include "tests/unit/Loading.h"
 
 namespace dialsort {
 namespace {
 
 using platform::FsOperation;
+
+std::size_t CountOf(std::string_view text, std::string_view part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string_view::npos;
+       at = text.find(part, at + part.size())) {
+    ++count;
+  }
+  return count;
+}
 
 // One check of a data file (none when `data` is absent) on the fakes.
 using FilesSetUp = void (*)(platform::FakeFileSystem& files);
@@ -38,6 +49,16 @@ struct Check {
   platform::FakeStandardStreams streams;
   int status = -1;
 };
+
+// ASCII text as UTF-16, little-endian or big-endian, with or without the
+// byte-order mark.
+std::string Utf16(std::string_view text, bool littleEndian, bool byteOrderMark) {
+  std::string bytes = byteOrderMark ? (littleEndian ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (const char c : text) {
+    bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
 
 std::string Lines(int count, std::string_view name = "State") {
   std::string data;
@@ -94,7 +115,17 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "AC.DAT: no such file in this directory (error 53)\n"
        "AC.DAT: not read, 1 problem\n"},
       {"a 1001st record", Lines(1001), 1,
-       "AC.DAT:1001: more than 1000 records (error 9)\n"
+       "AC.DAT:1001: more than 1000 records: the 1001st begins \"State1001,401\" (error 9)\n"
+       "AC.DAT:1001: note: the check reads no further\n"
+       "AC.DAT: 1000 records before the check stopped, 1 problem\n"},
+      {"an empty line after the 1000th record", Lines(1000) + "\r\n", 1,
+       "AC.DAT:1001: more than 1000 records: after the 1000th comes an empty line, which starts "
+       "a 1001st record (take it out) (error 9)\n"
+       "AC.DAT:1001: note: the check reads no further\n"
+       "AC.DAT: 1000 records before the check stopped, 1 problem\n"},
+      {"blanks after the 1000th record", Lines(1000) + "  ", 1,
+       "AC.DAT:1001: more than 1000 records: after the 1000th come blanks, which start a 1001st "
+       "record (take them out) (error 9)\n"
        "AC.DAT:1001: note: the check reads no further\n"
        "AC.DAT: 1000 records before the check stopped, 1 problem\n"},
       {"line feeds alone", "Alabama,205\nAlaska,907\nArizona,602\n", 1,
@@ -104,12 +135,29 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
        "ends to CR LF)\n"
        "AC.DAT: 2 records, 1 problem\n"},
       {"line feeds alone, ending inside a record", "Alabama,205\nAlaska,907\n", 1,
-       "AC.DAT:1: the data end inside a record (error 62)\n"
-       "AC.DAT: note: 2 line feeds have no carriage return before them; a line feed "
-       "alone ends no line and no field, so the fields run on across those lines, the usual cause "
-       "of "
-       "data that end inside a record (convert the line ends to CR LF)\n"
+       "AC.DAT:1: the data end inside a record: 2 line feeds have no carriage return before them; "
+       "a line feed alone ends no line and no field, so the fields run on across those lines "
+       "(convert the line ends to CR LF) (error 62)\n"
        "AC.DAT: 1 record, 1 problem\n"},
+      // UTF-16: one problem, with the number a run stops on, in place of
+      // what its bytes make the reading find line by line.
+      {"UTF-16, little-endian, with its byte-order mark", Utf16(Lines(8), true, true), 1,
+       "AC.DAT: it is UTF-16 text (little-endian, with the byte-order mark FF FE), but a run "
+       "reads one byte as one character; save it as ASCII or UTF-8 text instead (error 62)\n"
+       "AC.DAT: 8 records, 1 problem\n"},
+      {"UTF-16, big-endian, without a byte-order mark", Utf16(Lines(8), false, false), 1,
+       "AC.DAT: it is UTF-16 text (big-endian), but a run reads one byte as one character; save "
+       "it as ASCII or UTF-8 text instead (error 62)\n"
+       "AC.DAT: 8 records, 1 problem\n"},
+      {"UTF-16 without a line end after its last record",
+       Utf16("Ohio,216\r\nIowa,319\r\nUtah,801\r\nMaine,207", true, true), 0,
+       "AC.DAT: warning: it is UTF-16 text (little-endian, with the byte-order mark FF FE), but "
+       "a run reads one byte as one character; save it as ASCII or UTF-8 text instead\n"
+       "AC.DAT: 4 records, no problem found, 1 warning\n"},
+      {"UTF-16 of two records", Utf16(Lines(2), true, false), 1,
+       "AC.DAT: it is UTF-16 text (little-endian), but a run reads one byte as one character; "
+       "save it as ASCII or UTF-8 text instead (error 62)\n"
+       "AC.DAT: 2 records, 1 problem\n"},
       {"a field too long for a text", "Ohio,216\r\n" + std::string(40000, 'x') + ",1\r\n", 1,
        "AC.DAT:2: a field longer than 32766 bytes is too long for a text (error 5)\n"
        "AC.DAT:2: note: the check reads no further\n"
@@ -127,11 +175,35 @@ TEST(DataFileCheck, ListsEveryProblemInTheOrderOfTheLines) {
            "AC.DAT: 2 records before the check stopped, 3 problems\n"},
   };
   for (const Case& c : cases) {
-    const Check check(c.data, std::string_view(c.what) != "no data file");
+    const bool present = std::string_view(c.what) != "no data file";
+    const Check check(c.data, present);
     EXPECT_EQ(check.status, c.status) << c.what;
     EXPECT_EQ(check.streams.Output(), c.output) << c.what;
     EXPECT_EQ(check.streams.errorOutput, "") << c.what;
+    if (present) {
+      testing::InProcessRun run(c.data);
+      run.Start();
+      EXPECT_EQ(check.status, run.status == 0 ? 0 : 1) << c.what << ": run status " << run.status;
+    }
   }
+}
+
+// A data file that a run reads as it comes (a device, here; a FIFO for
+// real in the script tests) is not opened: the check would take its data
+// or wait for them. A note says so, and the listing side is still looked at.
+TEST(DataFileCheck, ADeviceAsTheDataFileIsNotOpened) {
+  const Check check("", false, [](platform::FakeFileSystem& files) {
+    files.AddDevice("/work/AC.DAT", platform::FakeFileSystem::DeviceKind::Null);
+    files.AddDirectory("/work/ACDATA.N");
+  });
+  EXPECT_EQ(check.status, 1);
+  EXPECT_EQ(check.streams.Output(),
+            "AC.DAT: note: it is a character device: a run reads what the device gives; the check "
+            "does not open it, since that could wait and would take what it reads from the "
+            "device\n"
+            "ACDATA.N: it is a directory (error 75)\n"
+            "AC.DAT: not read, 1 problem\n");
+  EXPECT_TRUE(check.files.CallsOf(FsOperation::OpenReadOnly).empty());
 }
 
 // The record read last shows in the listings only when the records less one
@@ -241,7 +313,34 @@ TEST(DataFileCheck, WarnsOfWhatARunReadsOtherwiseThanMeant) {
       {"plain codes in their usual forms", "Alaska,907,Ohio, 216 ,Iowa,319.0\r\n", false, ""},
       {"other number forms", "A,2.05E2,B,&HCD,C,&HFFFF&,D,-0,E,205%,F,205!,G,205-1\r\n", false, ""},
       {"an ordinary first record", "Name,205\r\n", true, ""},
-      {"high bytes that are not UTF-8", "Le\xF3n,205\r\n", false, ""},
+      {"a character beyond the first plane", "Le\xF0\x9F\x98\x80n,205\r\n", false,
+       "AC.DAT:2: warning: state name \"Le\\xF0\\x9F\\x98\\x80n\" holds UTF-8 characters (7 "
+       "bytes for 4 characters); the listings fill names by bytes, so the columns after it "
+       "shift\n"},
+      // Bytes above 127 that are not UTF-8 (the PC's own characters, an
+      // 8-bit code page, forms that UTF-8 does not allow) are only a note
+      // of what the screen shows them as.
+      {"a Windows-1252 letter", "Le\xF3n,205\r\n", false,
+       "AC.DAT:2: note: state name \"Le\\xF3n\" holds bytes above 127 that are not UTF-8; the "
+       "screen shows them as PC characters: \\xF3 as \u2264\n"},
+      {"box characters",
+       "\xC9\xCD\xCD\xBB"
+       "Box,205\r\n",
+       false,
+       "AC.DAT:2: note: state name \"\\xC9\\xCD\\xCD\\xBBBox\" holds bytes above 127 that are not "
+       "UTF-8; the screen shows them as PC characters: \\xC9 as \u2554, \\xCD as \u2550, \\xBB as "
+       "\u2557\n"},
+      {"an overlong form", "A\xC0\x80,205\r\n", false,
+       "AC.DAT:2: note: state name \"A\\xC0\\x80\" holds bytes above 127 that are not UTF-8; the "
+       "screen shows them as PC characters: \\xC0 as \u2514, \\x80 as \u00C7\n"},
+      {"a surrogate", "A\xED\xA0\x80,205\r\n", false,
+       "AC.DAT:2: note: state name \"A\\xED\\xA0\\x80\" holds bytes above 127 that are not UTF-8; "
+       "the screen shows them as PC characters: \\xED as \u03C6, \\xA0 as \u00E1, \\x80 as "
+       "\u00C7\n"},
+      {"five kinds of byte", "\x80\x81\x82\x83\x84,205\r\n", false,
+       "AC.DAT:2: note: state name \"\\x80\\x81\\x82\\x83\\x84\" holds bytes above 127 that are "
+       "not UTF-8; the screen shows them as PC characters: \\x80 as \u00C7, \\x81 as \u00FC, "
+       "\\x82 as \u00E9, \\x83 as \u00E2, ...\n"},
   };
   for (const Case& c : cases) {
     const std::string data = c.first ? c.record + "Ohio,216\r\nIowa,319\r\nUtah,801\r\n"
@@ -255,7 +354,8 @@ TEST(DataFileCheck, WarnsOfWhatARunReadsOtherwiseThanMeant) {
     const std::size_t summary = output.rfind("AC.DAT: ");
     ASSERT_NE(summary, std::string::npos) << c.what;
     EXPECT_EQ(output.substr(0, summary), c.warnings) << c.what;
-    const auto warnings = std::count(c.warnings.begin(), c.warnings.end(), '\n');
+    const auto warnings = static_cast<int>(std::count(c.warnings.begin(), c.warnings.end(), '\n')) -
+                          static_cast<int>(CountOf(c.warnings, ": note: "));
     const std::string counted = warnings == 0   ? ""
                                 : warnings == 1 ? ", 1 warning"
                                                 : ", " + std::to_string(warnings) + " warnings";
@@ -282,13 +382,13 @@ TEST(DataFileCheck, LooksAtTheListingsAsARunMeetsThem) {
        },
        ""},
       {"a directory", [](platform::FakeFileSystem& files) { files.AddDirectory("/work/ACDATA.N"); },
-       "ACDATA.N: it is a directory, so a run cannot write the listing there (error 75)\n"},
+       "ACDATA.N: it is a directory (error 75)\n"},
       {"a file without write permission",
        [](platform::FakeFileSystem& files) {
          files.AddFile("/work/ACDATA.A", "old\r\n");
          files.Protect("/work/ACDATA.A");
        },
-       "ACDATA.A: permission to write it is refused (error 75)\n"},
+       "ACDATA.A: it is read-only (error 75)\n"},
       {"a directory without write permission",
        [](platform::FakeFileSystem& files) {
          files.AddFile("/work/ACDATA.A", "old\r\n");
@@ -296,18 +396,84 @@ TEST(DataFileCheck, LooksAtTheListingsAsARunMeetsThem) {
        },
        "ACDATA.N: it does not exist, and permission to create it in its directory is refused "
        "(error 75)\n"},
+      {"a running program's file",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.N",
+                       "\x7F"
+                       "ELF");
+         files.MarkBusy("/work/ACDATA.N");
+       },
+       "ACDATA.N: it is the file of a program that is running, which cannot be written while it "
+       "runs (error 70)\n"},
+      {"an append-only file",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.MarkAppendOnly("/work/ACDATA.A");
+       },
+       "ACDATA.A: it is marked append-only, so it may only grow and cannot be written anew (chattr "
+       "-a takes the mark off) (error 75)\n"},
       {"a device",
        [](platform::FakeFileSystem& files) {
          files.AddDevice("/work/ACDATA.A", platform::FakeFileSystem::DeviceKind::Null);
        },
-       "ACDATA.A: note: it is a character device: a run writes the listing to the device, and "
-       "stops if the device refuses it\n"},
+       "ACDATA.A: note: it is a character device: a run writes the listing to it, and what the "
+       "device does with the bytes cannot be foreseen (one that refuses them stops the run)\n"},
+      // Links: to the data file either way, the second listing to the
+      // first, and to other places, which keep working.
+      {"a symbolic link to the data file",
+       [](platform::FakeFileSystem& files) { files.AddLink("/work/ACDATA.A", "AC.DAT"); },
+       "ACDATA.A: it is the same file as AC.DAT, through a link; the listing would replace the "
+       "data, so it is not written (error 55)\n"},
+      {"the data file a link to the listing",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/keep/data", Lines(8));
+         files.AddLink("/work/AC.DAT", "keep/data");
+         files.AddLink("/work/ACDATA.N", "/work/keep/data");
+       },
+       "ACDATA.N: it is the same file as AC.DAT, through a link; the listing would replace the "
+       "data, so it is not written (error 55)\n"},
+      {"a hard link to the data file",
+       [](platform::FakeFileSystem& files) { files.AddHardLink("/work/ACDATA.N", "/work/AC.DAT"); },
+       "ACDATA.N: it is the same file as AC.DAT, through a link; the listing would replace the "
+       "data, so it is not written (error 55)\n"},
+      {"the first listing a link to the second, which is not there",
+       [](platform::FakeFileSystem& files) { files.AddLink("/work/ACDATA.A", "ACDATA.N"); },
+       "ACDATA.N: it is the same file as ACDATA.A, through a link; the second listing would "
+       "replace the first, so it is not written (error 55)\n"},
+      {"the second listing a link to the first",
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A", "old\r\n");
+         files.AddLink("/work/ACDATA.N", "ACDATA.A");
+       },
+       "ACDATA.N: it is the same file as ACDATA.A, through a link; the second listing would "
+       "replace the first, so it is not written (error 55)\n"},
+      {"links to other places",
+       [](platform::FakeFileSystem& files) {
+         files.AddLink("/work/ACDATA.A", "/elsewhere/names");
+         files.AddDirectory("/elsewhere");
+         files.AddLink("/work/ACDATA.N", "ACDATA.B");
+         files.AddLink("/work/ACDATA.B", "codes");
+       },
+       ""},
+      {"both listings a link to one device",
+       [](platform::FakeFileSystem& files) {
+         files.AddDevice("/dev/null", platform::FakeFileSystem::DeviceKind::Null);
+         files.AddLink("/work/ACDATA.A", "/dev/null");
+         files.AddLink("/work/ACDATA.N", "/dev/null");
+       },
+       "ACDATA.A: note: it is a character device: a run writes the listing to it, and what the "
+       "device does with the bytes cannot be foreseen (one that refuses them stops the run)\n"
+       "ACDATA.N: note: it is a character device: a run writes the listing to it, and what the "
+       "device does with the bytes cannot be foreseen (one that refuses them stops the run)\n"},
   };
   const std::string data = Lines(8);
   for (const Case& c : cases) {
     testing::InProcessRun run(data);
     c.setUp(run.files);
+    const std::string before = run.files.Contents("/work/AC.DAT");
     run.Start();
+    // Whatever stands in the listings' place, the data stay as they were.
+    EXPECT_EQ(run.files.Contents("/work/AC.DAT"), before) << c.what;
     const Check check(data, true, c.setUp);
     EXPECT_EQ(check.status, run.status == 0 ? 0 : 1) << c.what << ": run status " << run.status;
     EXPECT_EQ(check.streams.Output(),
@@ -318,7 +484,8 @@ TEST(DataFileCheck, LooksAtTheListingsAsARunMeetsThem) {
       EXPECT_TRUE(call.operation == FsOperation::OpenReadOnly ||
                   call.operation == FsOperation::Read || call.operation == FsOperation::Close ||
                   call.operation == FsOperation::IsCharacterDevice ||
-                  call.operation == FsOperation::ProbeForWriting)
+                  call.operation == FsOperation::ProbeForWriting ||
+                  call.operation == FsOperation::LookAt)
           << c.what << ": " << platform::NameOf(call.operation) << " " << call.path;
     }
   }
@@ -444,6 +611,14 @@ TEST(DataFileCheck, AnswersAsTheRunEndsOverGeneratedDataFiles) {
                                                      << check.streams.Output() << "data:\n"
                                                      << data;
     stopped += run.status != 0 ? 1 : 0;
+    // The sizes the check weighs the room by are those a run writes.
+    if (run.status == 0) {
+      testing::Loading loading(data);
+      ASSERT_EQ(loading.Load(), 0);
+      const ListingSizes sizes = ListingSizesOf(*loading.table);
+      ASSERT_EQ(sizes.nameListing, run.files.Contents("/work/ACDATA.A").size()) << data;
+      ASSERT_EQ(sizes.codeListing, run.files.Contents("/work/ACDATA.N").size()) << data;
+    }
   }
   // Both outcomes are well represented.
   EXPECT_GT(stopped, kFiles / 5);

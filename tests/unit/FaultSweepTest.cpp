@@ -386,7 +386,9 @@ class RunPlan {
           PlanListingCall(planned, *listing, writesSoFar[planned.listing]);
           break;
         case FsOperation::ProbeForWriting:
-          ADD_FAILURE() << "a run looks at no file before it opens it";
+        case FsOperation::LookAt:
+        case FsOperation::VisitNames:
+          ADD_FAILURE() << "a run that goes well looks at no file";
           break;
       }
       calls_.push_back(planned);

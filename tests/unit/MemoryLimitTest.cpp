@@ -95,7 +95,7 @@ Way WayOf(const Ending& ending, bool check) {
   if (ending.status == 7 && ending.err == "dialsort: no memory left (error 7)\n") {
     return Way::NoMemoryLine;
   }
-  if (check && ending.status == 1 && ending.err == "dialsort: --check: out of memory (error 7)\n") {
+  if (check && ending.status == 1 && ending.err == "dialsort: --check: no memory left (error 7)\n") {
     return Way::CheckCannotGoOn;
   }
   if (!check && ending.status == 7 &&

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "errors/RuntimeError.h"
 #include "platform/ProcessSetup.h"
+#include "platform/System.h"
 #include "tests/unit/RaisedError.h"
 #include "textio/ChannelSet.h"
 
@@ -175,6 +178,129 @@ TEST_F(RealFiles, NamesAreOpenedInTheCurrentDirectoryWhateverItsNameHolds) {
   channels.CloseAllChannels();
   EXPECT_EQ(FileContents(own / "ACDATA.A"), "new");
   EXPECT_FALSE(fs::exists(directory_ / "victim" / "ACDATA.A"));
+}
+
+// The looks see what the names lead to without opening anything: links
+// followed to the end of their chain as an open follows them, a FIFO only
+// by its kind, which file a name is.
+TEST_F(RealFiles, ALookFollowsLinksAndOpensNothing) {
+  ASSERT_EQ(mkfifo("PIPE", 0600), 0);
+  WriteFile(directory_ / "DATA", "x");
+  fs::create_symlink("LINK2", "LINK1");
+  fs::create_symlink("gone/NAME", "LINK2");
+  fs::create_symlink("LOOP", "LOOP");
+  fs::create_hard_link("DATA", "SAME");
+  fs::create_symlink("DATA", "TO-DATA");
+
+  struct Case {
+    const char* name;
+    const char* end;
+    int links;
+    platform::LookedKind kind;
+    platform::FailureCause cause;
+  };
+  using platform::FailureCause;
+  using platform::LookedKind;
+  const Case cases[] = {
+      {"PIPE", "", 0, LookedKind::Fifo, FailureCause::Unknown},
+      {"DATA", "", 0, LookedKind::RegularFile, FailureCause::Unknown},
+      {"NONE", "", 0, LookedKind::Missing, FailureCause::NoSuchFile},
+      {"LINK1", "gone/NAME", 2, LookedKind::Missing, FailureCause::NoSuchFile},
+      {"LOOP", "LOOP", 40, LookedKind::Other, FailureCause::LinkLoop},
+      {"TO-DATA", "DATA", 1, LookedKind::RegularFile, FailureCause::Unknown},
+  };
+  for (const Case& c : cases) {
+    const auto looked = fileSystem_.LookAt(c.name);
+    ASSERT_TRUE(looked.Ok()) << c.name;
+    EXPECT_EQ(looked.value.kind, c.kind) << c.name;
+    EXPECT_EQ(looked.value.link.links, c.links) << c.name;
+    EXPECT_EQ(looked.value.link.end, c.end) << c.name;
+    EXPECT_EQ(looked.value.cause, c.cause) << c.name;
+  }
+  // Names of one file are one file, as the handles opened by them are.
+  const platform::FileIdentity data = fileSystem_.LookAt("DATA").value.identity;
+  EXPECT_TRUE(fileSystem_.LookAt("SAME").value.identity.SameFileAs(data));
+  EXPECT_TRUE(fileSystem_.LookAt("TO-DATA").value.identity.SameFileAs(data));
+  EXPECT_FALSE(fileSystem_.LookAt("PIPE").value.identity.SameFileAs(data));
+  auto opened = fileSystem_.OpenReadOnly("SAME");
+  ASSERT_TRUE(opened.Ok());
+  EXPECT_TRUE(opened.value.Identity().SameFileAs(data));
+  static_cast<void>(fileSystem_.Close(opened.value));
+}
+
+// What a look at a listing finds beside the kind: where a creation through
+// its links would be refused, what an old file frees, the room of the file
+// system, a running program's file.
+TEST_F(RealFiles, AListingsProspectFollowsItsLinksAndWeighsItsRoom) {
+  fs::create_symlink("LINK2", "LINK1");
+  fs::create_symlink("gone/ACDATA.A", "LINK2");
+  const auto chain = fileSystem_.ProbeForWriting("LINK1");
+  ASSERT_TRUE(chain.Ok());
+  EXPECT_EQ(chain.value.kind, platform::LookedKind::Missing);
+  EXPECT_EQ(chain.value.link.end, "gone/ACDATA.A");
+  EXPECT_TRUE(chain.value.creating);
+  EXPECT_EQ(chain.value.failure, FailureKind::FileNotFound);
+  EXPECT_EQ(chain.value.cause, platform::FailureCause::NoSuchFile);
+
+  WriteFile(directory_ / "OLD", std::string(10000, 'o'));
+  const auto old = fileSystem_.ProbeForWriting("OLD");
+  ASSERT_TRUE(old.Ok());
+  EXPECT_EQ(old.value.failure, FailureKind::None);
+  EXPECT_GE(old.value.takenBytes, 10000u);
+  const platform::FileSystemRoom& room = old.value.room;
+  ASSERT_TRUE(room.known);
+  EXPECT_GT(room.blockSize, 0u);
+  EXPECT_EQ(room.id, fileSystem_.ProbeForWriting("NEW").value.room.id);
+
+  // A program running from a copy of cat, which reads until the test
+  // closes the pipe it reads from. A close-on-exec pipe tells when it runs:
+  // its write end goes at the exec.
+  fs::copy_file("/bin/cat", "RUNNING");
+  fs::permissions("RUNNING", fs::perms::owner_all);
+  int started[2];
+  int input[2];
+  ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
+  ASSERT_EQ(pipe(input), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    close(input[1]);
+    execl("./RUNNING", "RUNNING", nullptr);
+    static_cast<void>(write(started[1], "!", 1));
+    _exit(127);
+  }
+  close(started[1]);
+  close(input[0]);
+  char failed = 0;
+  const ssize_t said = read(started[0], &failed, 1);
+  close(started[0]);
+  const auto running = fileSystem_.ProbeForWriting("RUNNING");
+  close(input[1]);
+  waitpid(child, nullptr, 0);
+  ASSERT_EQ(said, 0) << "the program did not start";
+  ASSERT_TRUE(running.Ok());
+  EXPECT_EQ(running.value.failure, FailureKind::SharingViolation);
+  EXPECT_EQ(running.value.cause, platform::FailureCause::RunningProgram);
+}
+
+TEST(ShownDirectory, TheDirectoriesOfTheCommandLineAreJoinedAsTheSystemJoinsThem) {
+  const struct {
+    std::vector<std::string_view> directories;
+    const char* shown;
+  } cases[] = {
+      {{}, ""},
+      {{"data"}, "data/"},
+      {{"data/"}, "data/"},
+      {{"../a", "b"}, "../a/b/"},
+      {{"a", "/tmp/x", "y"}, "/tmp/x/y/"},
+      {{"/"}, "/"},
+      {{"my data"}, "my data/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ShownDirectory(c.directories), c.shown) << c.shown;
+  }
 }
 
 }  // namespace

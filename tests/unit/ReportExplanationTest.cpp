@@ -16,12 +16,16 @@
 #include <vector>
 
 #include "app/CallSites.h"
+#include "app/DataFileCheck.h"
 #include "app/ExplanationWording.h"
 #include "app/RecordTable.h"
 #include "errors/ExplanationText.h"
 #include "errors/FileFailureText.h"
+#include "fakes/FakeFileSystem.h"
 #include "fakes/FakeStandardStreams.h"
+#include "frame/CheckFrame.h"
 #include "frame/ExplanationWriter.h"
+#include "tests/unit/InProcessRun.h"
 #include "textio/StringSpace.h"
 
 namespace dialsort {
@@ -53,6 +57,8 @@ class ExplainedTable {
 };
 
 const RecordTable* explainedTable = nullptr;
+// The files the explanations look at: none of the program's are there.
+platform::FakeFileSystem explainedFiles;
 
 // The lines WriteExplanations writes for the failures, the program's
 // explainer reading `table`.
@@ -64,7 +70,7 @@ std::string LinesOf(std::initializer_list<ReportedFailure> failures, const Recor
   }
   platform::FakeStandardStreams streams;
   WriteExplanations(streams, false, log, [](const ReportedFailure& failure) {
-    return ExplainFailure(failure, *explainedTable);
+    return ExplainFailure(failure, *explainedTable, {explainedFiles, ""});
   });
   return streams.errorOutput;
 }
@@ -88,9 +94,9 @@ ReportedFailure Failure(int number, CallSite site, std::string_view file = {},
 }
 
 ReportedFailure FieldFailure(int number, CallSite site, std::uint32_t line, std::string_view bytes,
-                             std::size_t length = 0) {
+                             std::size_t length = 0, std::uint32_t loneLineFeeds = 0) {
   ReportedFailure failure = Failure(number, site);
-  failure.detail.field.Note({line, 100}, length != 0 ? length : bytes.size(), bytes);
+  failure.detail.field.Note({line, 100}, length != 0 ? length : bytes.size(), bytes, loneLineFeeds);
   return failure;
 }
 
@@ -195,7 +201,9 @@ std::vector<Case> DocumentedCases() {
       {FieldFailure(5, call_site::kReadStateName, 1, std::string(48, 'x'), 32766), loadingRow(1)},
       {FieldFailure(6, call_site::kReadAreaCode, 2, "1E39")},
       {Failure(7, call_site::kShowLine)},
-      {Failure(9, call_site::kReadStateName)},
+      // The record past the last row, as far as the reader saw it ahead.
+      {FieldFailure(9, call_site::kReadStateName, 1001, "State1001,201\r\n")},
+      {FieldFailure(9, call_site::kReadStateName, 1001, "\r\n")},
       {Failure(11, call_site::kGapDivision), loadingRow(1)},
       {FieldFailure(13, call_site::kReadAreaCode, 2, "205.0%")},
       {FieldFailure(13, call_site::kReadAreaCode, 2, "40000%")},
@@ -210,6 +218,12 @@ std::vector<Case> DocumentedCases() {
        }},
       {Failure(14, call_site::kCodeLineEntries[2].joinName)},
       {Failure(62, call_site::kReadAreaCode)},
+      // The same with line feeds alone passed on the way.
+      {FieldFailure(62, call_site::kReadAreaCode, 1, "", 0, 8),
+       [](ExplainedTable& table) {
+         table.Table().entryCount = 5;
+         table.Table().origin[5] = {1, 90};
+       }},
   };
 }
 
@@ -228,6 +242,133 @@ TEST(ReportExplanation, EachDocumentedExplanationIsWhatItsFailureGives) {
       EXPECT_EQ(LineOf(cases[i].failure, table.Table()), DocumentedLine(documents[i]));
     }
   }
+}
+
+// A situation on the files that a look at them tells more of than the
+// failure does: the data file, and what is set up beside it.
+struct LookedCase {
+  std::string data;
+  void (*setUp)(platform::FakeFileSystem& files);
+};
+
+std::string Records(int count) {
+  std::string data;
+  for (int i = 1; i <= count; ++i) {
+    data += "State" + std::to_string(i) + "," + std::to_string(200 + i) + "\r\n";
+  }
+  return data;
+}
+
+// The situations of the documents' explanations after a look, in their order.
+std::vector<LookedCase> LookedCases() {
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : Records(8)) {
+    utf16 += std::string{c, '\0'};
+  }
+  return {
+      {Records(8),
+       [](platform::FakeFileSystem& files) { files.AddLink("/work/AC.DAT", "missing.dat"); }},
+      {Records(8),
+       [](platform::FakeFileSystem& files) {
+         files.Remove("/work/AC.DAT");
+         files.AddFile("/work/AC.DAT.txt", Records(8));
+         files.AddFile("/work/ACDATA.N");
+       }},
+      {utf16, [](platform::FakeFileSystem&) {}},
+      {Records(8),
+       [](platform::FakeFileSystem& files) { files.AddLink("/work/ACDATA.A", "AC.DAT"); }},
+      {Records(8),
+       [](platform::FakeFileSystem& files) { files.AddLink("/work/ACDATA.A", "ACDATA.N"); }},
+      {Records(8),
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A");
+         files.MarkBusy("/work/ACDATA.A");
+       }},
+      {Records(8),
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A");
+         files.Protect("/work/ACDATA.A");
+       }},
+      {Records(8),
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A");
+         files.Protect("/work");
+       }},
+      {Records(8),
+       [](platform::FakeFileSystem& files) {
+         files.AddFile("/work/ACDATA.A");
+         files.MarkAppendOnly("/work/ACDATA.A");
+       }},
+  };
+}
+
+// The run's explanation takes what a look at the files tells, in the words
+// of the check's finding: each documented line is what the run says on
+// standard error, and the check lists it as a problem with the same number.
+TEST(ReportExplanation, TheRunSaysWhatTheCheckKnows) {
+  const std::vector<LookedCase> cases = LookedCases();
+  for (const auto& documents : {ErrorsPageTable("| error | after a look at the files |"),
+                                ManualList("The explanations after a look")}) {
+    ASSERT_EQ(documents.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Documented& row = documents[i];
+      testing::InProcessRun run(cases[i].data);
+      cases[i].setUp(run.files);
+      run.Start();
+      EXPECT_EQ(run.status, std::stoi(row.numbers)) << row.text;
+      EXPECT_EQ(run.streams.errorOutput, DocumentedLine(row) + "\n");
+
+      platform::FakeFileSystem files;
+      files.AddFile("/work/AC.DAT", cases[i].data);
+      cases[i].setUp(files);
+      platform::FakeStandardStreams streams;
+      EXPECT_EQ(RunCheck({files, streams, nullptr}, CheckDataFile), 1) << row.text;
+      const std::string problem = row.text + " (error " + row.numbers + ")\n";
+      EXPECT_NE(streams.Output().find(problem), std::string::npos)
+          << row.text << "\nthe check said:\n"
+          << streams.Output();
+    }
+  }
+}
+
+// With -C, the check and the explanations name every file from where the
+// program was started, a link's end among them; and 7 is told in the words
+// of the explanations, with or without the run's data.
+TEST(ReportExplanation, FilesAreNamedFromWhereTheProgramStarted) {
+  const std::string data = Records(2) + "A Name Longer Than Eighteen,1\r\n" + Records(2);
+  testing::InProcessRun run(data);
+  run.files.AddLink("/work/ACDATA.N", "AC.DAT");
+  platform::Os os{run.files, run.streams, nullptr};
+  run.status = StartUp(os, kDialsortProgram, "data/");
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.streams.errorOutput,
+            "dialsort: data/AC.DAT line 3: state name \"A Name Longer Than Eighteen\" is 27 bytes; "
+            "a listing holds at most 18 (error 5)\n");
+
+  platform::FakeStandardStreams streams;
+  EXPECT_EQ(RunCheck({run.files, streams, nullptr}, CheckDataFile, "data/"), 1);
+  EXPECT_EQ(streams.Output(),
+            "data/AC.DAT:3: state name \"A Name Longer Than Eighteen\" is 27 bytes; a listing "
+            "holds at most 18 (error 5)\n"
+            "data/ACDATA.N: it is the same file as data/AC.DAT, through a link; the listing would "
+            "replace the data, so it is not written (error 55)\n"
+            "data/AC.DAT: 5 records, 2 problems\n");
+
+  testing::InProcessRun dangling(data);
+  dangling.files.AddDirectory("/work/old");
+  dangling.files.AddLink("/work/AC.DAT", "old/AC.DAT");
+  platform::Os danglingOs{dangling.files, dangling.streams, nullptr};
+  EXPECT_EQ(StartUp(danglingOs, kDialsortProgram, "/home/u/data/"), 53);
+  EXPECT_EQ(
+      dangling.streams.errorOutput,
+      "dialsort: /home/u/data/AC.DAT: it is a link to /home/u/data/old/AC.DAT, which does not "
+      "exist (error 53)\n");
+
+  ReportLog log;
+  log.Add({static_cast<std::uint16_t>(ErrorNumber::OutOfMemory), call_site::kShowLine, {}});
+  platform::FakeStandardStreams memory;
+  WriteExplanations(memory, false, log, Explainer{});
+  EXPECT_EQ(memory.errorOutput, "dialsort: no memory left (error 7)\n");
 }
 
 // Whether some use of a file and some cause give `text` with `number`.

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/System.h"
 #include "platform/windows/HeldFileWait.h"
 #include "platform/windows/LastErrorTable.h"
 #include "tests/unit/RaisedError.h"
@@ -240,6 +243,74 @@ TEST(LastErrorMapping, DeviceAndResourceFailuresGiveTheirNumbers) {
   EXPECT_EQ(
       TransferFailureNumber(FailureFromLastError(ERROR_DISK_FULL, LastErrorContext::Close), true),
       ErrorNumber::DiskFull);
+}
+
+// The looks at names: which file a name is (a hard link is the same file,
+// as the handles opened by the names are), the names a directory holds, and
+// the room of the volume that holds a listing, in its clusters.
+TEST_F(WindowsFiles, ALookTellsWhichFileANameIsAndTheRoomOfItsVolume) {
+  WriteFileContents("AC.DAT", "Ohio,614\r\n");
+  WriteFileContents("OTHER", "x");
+  ASSERT_NE(CreateHardLinkW(L"ACDATA.N", L"AC.DAT", nullptr), 0);
+  const auto data = fileSystem_.LookAt("AC.DAT");
+  ASSERT_TRUE(data.Ok());
+  EXPECT_EQ(data.value.kind, platform::LookedKind::RegularFile);
+  EXPECT_TRUE(fileSystem_.LookAt("ACDATA.N").value.identity.SameFileAs(data.value.identity));
+  EXPECT_FALSE(fileSystem_.LookAt("OTHER").value.identity.SameFileAs(data.value.identity));
+  EXPECT_EQ(fileSystem_.LookAt("NONE").value.kind, platform::LookedKind::Missing);
+  auto opened = fileSystem_.OpenReadOnly("ACDATA.N");
+  ASSERT_TRUE(opened.Ok());
+  EXPECT_TRUE(opened.value.Identity().SameFileAs(data.value.identity));
+  static_cast<void>(fileSystem_.Close(opened.value));
+
+  // The run refuses a listing that is the data file by another name.
+  {
+    ChannelSet channels(fileSystem_);
+    channels.OpenChannel("AC.DAT", 1, kDefault, kInput);
+    channels.CloseAllChannels();
+    EXPECT_EQ(RaisedNumberOrZero([&] { channels.OpenChannel("ACDATa.n", 2, kDefault, kOutput); }),
+              55);
+  }
+  EXPECT_EQ(FileContents("AC.DAT"), "Ohio,614\r\n");
+
+  const auto missing = fileSystem_.ProbeForWriting("ACDATA.A");
+  ASSERT_TRUE(missing.Ok());
+  const platform::FileSystemRoom& room = missing.value.room;
+  ASSERT_TRUE(room.known);
+  EXPECT_GT(room.blockSize, 0u);
+  EXPECT_GT(room.freeBlocks, 0u);
+  const auto existing = fileSystem_.ProbeForWriting("OTHER");
+  EXPECT_EQ(existing.value.room.id, room.id);
+  EXPECT_EQ(existing.value.takenBytes, room.blockSize);
+
+  class Names final : public platform::NameVisitor {
+   public:
+    void Visit(std::string_view name) override { seen += std::string(name) + " "; }
+    std::string seen;
+  } names;
+  ASSERT_TRUE(fileSystem_.VisitNames(".", names).Ok());
+  for (const char* name : {"AC.DAT ", "ACDATA.N ", "OTHER "}) {
+    EXPECT_NE(names.seen.find(name), std::string::npos) << names.seen;
+  }
+}
+
+TEST(ShownDirectory, TheDirectoriesOfTheCommandLineAreJoinedAsWindowsJoinsThem) {
+  const struct {
+    std::vector<std::string_view> directories;
+    const char* shown;
+  } cases[] = {
+      {{}, ""},
+      {{"data"}, "data\\"},
+      {{"data\\"}, "data\\"},
+      {{"data/"}, "data/"},
+      {{"..\\a", "b"}, "..\\a\\b\\"},
+      {{"a", "C:\\x", "y"}, "C:\\x\\y\\"},
+      {{"D:"}, "D:"},
+      {{"a", "\\top"}, "\\top\\"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::ShownDirectory(c.directories), c.shown) << c.shown;
+  }
 }
 
 }  // namespace

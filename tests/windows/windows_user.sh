@@ -68,7 +68,8 @@ printf 'Ohio,614\r\nIowa,319\r\nUtah,801\r\nMaine,207\r\n' >"$work/top/ā/AC.DAT
 printf 'Ohio\r\n' >"$work/top/a/AC.DAT"
 run --check -C ā
 [ "$status" = 0 ] || note "status $status, $(cat "$work/out")"
-grep -q "^AC.DAT: 4 records, no problem found$crlf\$" "$work/out" ||
+# (The files are named from where the program was started.)
+grep -q "^ā\\\\AC.DAT: 4 records, no problem found$crlf\$" "$work/out" ||
   note "not ā's data file: $(cat "$work/out")"
 end_case
 
