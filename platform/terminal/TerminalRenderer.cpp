@@ -66,9 +66,7 @@ void TerminalRenderer::BeginScreen(TerminalSize screen) {
 
 void TerminalRenderer::EraseRows(int firstRow, int lastRow) {
   fresh_ = false;
-  if (lastRow + 1 >= blankFrom_) {
-    blankFrom_ = std::min(blankFrom_, firstRow);
-  }
+  blank_.Erased(firstRow, lastRow);
   if (firstRow == 1 && lastRow == screen_.rows) {
     Append(kEraseDisplay);
     return;
@@ -89,10 +87,8 @@ void TerminalRenderer::ScrollPrintAreaUp() {
   const int printAreaBottom = screen_.rows - 1;
   const int regionBottom = viewTop_ + VisiblePrintAreaBottom() - 1;
   const bool shownByScrolling = regionBottom <= printAreaBottom &&
-                                (regionBottom == printAreaBottom || regionBottom + 1 >= blankFrom_);
-  if (blankFrom_ <= printAreaBottom + 1) {
-    blankFrom_ = std::max(1, blankFrom_ - 1);
-  }
+                                (regionBottom == printAreaBottom || blank_.Blank(regionBottom + 1));
+  blank_.PrintAreaScrolled(printAreaBottom);
   if (!shownByScrolling) {
     viewLost_ = true;
     return;
@@ -106,7 +102,7 @@ void TerminalRenderer::PutCharacters(CellPosition at, std::span<const std::uint8
     return;
   }
   fresh_ = false;
-  blankFrom_ = std::max(blankFrom_, at.row + 1);
+  blank_.Drawn(at.row);
   const int room = std::min(screen_.columns, visible_.columns) - at.column + 1;
   if (at.row < viewTop_ || at.row >= viewTop_ + ViewRows() || room <= 0) {
     return;
@@ -225,10 +221,9 @@ void TerminalRenderer::FollowCursor(int row) {
     return;
   }
   const int rows = ViewRows();
-  const bool allBlank = blankFrom_ == 1;
   const bool downOntoBlankRows =
-      top > viewTop_ && viewTop_ + rows >= blankFrom_ && VisiblePrintAreaBottom() >= rows;
-  if (!fresh_ && !allBlank) {
+      top > viewTop_ && blank_.Blank(viewTop_ + rows) && VisiblePrintAreaBottom() >= rows;
+  if (!fresh_ && !blank_.All()) {
     if (downOntoBlankRows) {
       for (int step = 0; step < std::min(top - viewTop_, rows); ++step) {
         MoveToTerminalCell({rows, 1});

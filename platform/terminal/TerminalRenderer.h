@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CursorView.h"
 #include "platform/Terminal.h"
 #include "platform/terminal/GlyphEncoding.h"
 #include "platform/terminal/TerminalDevice.h"
@@ -83,9 +84,9 @@ class TerminalRenderer final : public Terminal, private HeldOutput {
   void MoveTo(CellPosition at);
   void MoveToTerminalCell(CellPosition at);
   // How many of the screen's rows the terminal shows at once.
-  int ViewRows() const { return std::max(1, std::min(screen_.rows, visible_.rows)); }
+  int ViewRows() const { return RowsInView(screen_.rows, visible_.rows); }
   // The screen's row on the terminal's first row when the cursor is on `row`.
-  int ViewTopFor(int row) const { return std::max(1, row - ViewRows() + 1); }
+  int ViewTopFor(int row) const { return FirstRowInView(screen_.rows, visible_.rows, row); }
   // The terminal's rows that scroll as the print area does.
   int VisiblePrintAreaBottom() const { return std::min(screen_.rows - 1, visible_.rows); }
   void FollowCursor(int row);
@@ -104,9 +105,8 @@ class TerminalRenderer final : public Terminal, private HeldOutput {
   // cursor row that the view follows.
   int viewTop_ = 1;
   int cursorRow_ = 1;
-  // The screen's rows from this one down are blank as far as they have been
-  // drawn: a view that moves onto them needs nothing drawn.
-  int blankFrom_ = 1;
+  // A view that moves onto these rows needs nothing drawn.
+  BlankRowsBelow blank_;
   // Since BeginScreen nothing has been drawn: the view may move for free.
   bool fresh_ = false;
   // A change that the terminal could not show: a repaint is due.

@@ -5,6 +5,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/windows/ConsoleInterrupt.h"
+#include "platform/windows/ConsolePause.h"
 
 namespace dialsort::platform {
 namespace {
@@ -52,6 +53,9 @@ void ConsoleBufferTerminal::BeginScreen(TerminalSize screen) {
   const ConsoleChange change;
   DrawGathered();
   screen_ = screen;
+  cursorRow_ = std::min(cursorRow_, screen_.rows);
+  viewTop_ = FirstRowInView(screen_.rows, window_.rows, cursorRow_);
+  fresh_ = true;
   drawing_ = true;
   placedCursor_.reset();
   if (foundCursor_) {
@@ -71,12 +75,18 @@ void ConsoleBufferTerminal::BeginScreen(TerminalSize screen) {
 void ConsoleBufferTerminal::EraseRows(int firstRow, int lastRow) {
   const ConsoleChange change;
   DrawGathered();
+  fresh_ = false;
+  blank_.Erased(firstRow, lastRow);
   BlankRows(firstRow, lastRow);
 }
 
 void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
+  BlankWindowRows(std::max(firstRow - viewTop_ + 1, 1),
+                  std::min(lastRow - viewTop_ + 1, ShownRows()));
+}
+
+void ConsoleBufferTerminal::BlankWindowRows(int firstRow, int lastRow) {
   const int width = ShownColumns();
-  lastRow = std::min(lastRow, ShownRows());
   if (width < 1) {
     return;
   }
@@ -90,25 +100,41 @@ void ConsoleBufferTerminal::BlankRows(int firstRow, int lastRow) {
   }
 }
 
+// The window's rows show the print area's scroll when the print area's rows
+// in view are its last ones, or when the row that comes into view from below
+// the window is blank.
 void ConsoleBufferTerminal::ScrollPrintAreaUp() {
   const ConsoleChange change;
   DrawGathered();
-  const int bottom = screen_.rows - 1;
-  // The print area as the window shows it.
-  const int shownBottom = std::min(bottom, ShownRows());
-  if (shownBottom < bottom) {
-    // The row that comes into view from below the window is not known
-    // here: the whole screen is drawn again.
-    windowChanged_ = true;
+  fresh_ = false;
+  const int printAreaBottom = screen_.rows - 1;
+  const int viewBottom = viewTop_ + ShownRows() - 1;
+  const bool shownByScrolling = printAreaBottom <= viewBottom || blank_.Blank(viewBottom + 1);
+  blank_.PrintAreaScrolled(printAreaBottom);
+  const int lastMoved = WindowRow(std::min(printAreaBottom, viewBottom));
+  if (lastMoved == 0) {
+    return;  // only the last row is in view, and it does not scroll
   }
-  if (shownBottom < 2) {
-    BlankRows(1, 1);
+  if (!shownByScrolling) {
+    windowChanged_ = true;
     return;
   }
-  // Rows 2 to the bottom move up by one; the clip keeps the move inside the
-  // print area, and the row it leaves is filled with blanks.
-  SMALL_RECT moved = RowSpan(2, 1, ShownColumns());
-  moved.Bottom = Short(origin_.Y + shownBottom - 1);
+  ScrollWindowRows(lastMoved, 1);
+}
+
+void ConsoleBufferTerminal::ScrollWindowRows(int lastRow, int by) {
+  const int width = ShownColumns();
+  if (width < 1 || lastRow < 1) {
+    return;
+  }
+  if (by >= lastRow) {
+    BlankWindowRows(1, lastRow);
+    return;
+  }
+  // Rows by + 1 to lastRow move to the top; the clip keeps the move inside
+  // those rows, and the rows it leaves are filled with blanks.
+  SMALL_RECT moved = RowSpan(by + 1, 1, width);
+  moved.Bottom = Short(origin_.Y + lastRow - 1);
   SMALL_RECT clip = moved;
   clip.Top = origin_.Y;
   const CHAR_INFO blank = Blank();
@@ -120,6 +146,8 @@ void ConsoleBufferTerminal::PutCharacters(CellPosition at,
   if (characters.empty()) {
     return;
   }
+  fresh_ = false;
+  blank_.Drawn(at.row);
   const auto gatheredEnd = gatheredAt_.column + static_cast<int>(gathered_.size());
   if (!gathered_.empty() && (at.row != gatheredAt_.row || at.column != gatheredEnd)) {
     const ConsoleChange change;
@@ -139,8 +167,8 @@ void ConsoleBufferTerminal::DrawGathered() {
   // Only the cells that fall inside the window.
   const int shown =
       std::min(static_cast<int>(gathered_.size()), ShownColumns() - gatheredAt_.column + 1);
-  if (gatheredAt_.row <= ShownRows() && shown > 0) {
-    SMALL_RECT area = RowSpan(gatheredAt_.row, gatheredAt_.column, shown);
+  if (WindowRow(gatheredAt_.row) != 0 && shown > 0) {
+    SMALL_RECT area = RowSpan(WindowRow(gatheredAt_.row), gatheredAt_.column, shown);
     ::WriteConsoleOutputW(output_, gathered_.data(), {Short(shown), 1}, {0, 0}, &area);
   }
   gathered_.clear();
@@ -160,7 +188,32 @@ void ConsoleBufferTerminal::Bell() {
 }
 
 void ConsoleBufferTerminal::PlaceCursor(CellPosition at) {
+  const ConsoleChange change;
+  FollowCursor(at.row);
   placedCursor_ = at;
+}
+
+// The view moves to keep the cursor's row in view, on the window's last row
+// once the cursor is below the rows that fit. Moving down onto rows that are
+// blank moves the window's rows up; any other move makes a repaint due.
+// Right after BeginScreen, before anything is drawn, the view moves for free.
+void ConsoleBufferTerminal::FollowCursor(int row) {
+  cursorRow_ = row;
+  const int top = FirstRowInView(screen_.rows, window_.rows, row);
+  if (top == viewTop_) {
+    return;
+  }
+  // Drawn where the view had them.
+  DrawGathered();
+  const int rows = ShownRows();
+  if (!fresh_ && !blank_.All()) {
+    if (top > viewTop_ && blank_.Blank(viewTop_ + rows)) {
+      ScrollWindowRows(rows, top - viewTop_);
+    } else {
+      windowChanged_ = true;
+    }
+  }
+  viewTop_ = top;
 }
 
 void ConsoleBufferTerminal::ReleaseForReport(CellPosition at) {
@@ -169,9 +222,11 @@ void ConsoleBufferTerminal::ReleaseForReport(CellPosition at) {
   }
   const ConsoleChange change;
   DrawGathered();
+  FollowCursor(at.row);
   // The report is written at the console's cursor, in the attribute the
   // console has had all along; nothing of the console's set-up is changed
-  // but the cursor's visibility, which stays hidden until the end.
+  // but the cursor's visibility, which stays hidden until the end. Where the
+  // report goes below the window, the console moves the window with it.
   MoveCursor(at);
   placedCursor_.reset();
   drawing_ = false;
@@ -205,7 +260,7 @@ void ConsoleBufferTerminal::Flush() {
 }
 
 bool ConsoleBufferTerminal::RepaintDue() {
-  if (!windowLookedAt_) {
+  if (!windowLookedAt_ || !drawing_) {
     windowLookedAt_ = true;
     SMALL_RECT window{};
     if (ReadWindow(window) &&
@@ -220,6 +275,10 @@ bool ConsoleBufferTerminal::RepaintDue() {
     }
   }
   return std::exchange(windowChanged_, false);
+}
+
+void ConsoleBufferTerminal::RedrawWhileWaiting(ScreenRedraw* redraw) {
+  RedrawDuringPause(redraw);
 }
 
 bool ConsoleBufferTerminal::ReadWindow(SMALL_RECT& window) const {
@@ -242,7 +301,12 @@ int ConsoleBufferTerminal::ShownColumns() const {
 }
 
 int ConsoleBufferTerminal::ShownRows() const {
-  return std::min(screen_.rows, window_.rows);
+  return RowsInView(screen_.rows, window_.rows);
+}
+
+int ConsoleBufferTerminal::WindowRow(int row) const {
+  const int windowRow = row - viewTop_ + 1;
+  return windowRow >= 1 && windowRow <= ShownRows() ? windowRow : 0;
 }
 
 CHAR_INFO ConsoleBufferTerminal::Blank() const {
@@ -256,13 +320,13 @@ COORD ConsoleBufferTerminal::BufferCell(CellPosition at) const {
   // Inside the window, so that the console does not scroll it to show
   // the cursor.
   const int column = ShownColumn(at.column, std::max(ShownColumns(), 1));
-  const int row = std::clamp(at.row, 1, std::max(ShownRows(), 1));
+  const int row = std::clamp(at.row - viewTop_ + 1, 1, ShownRows());
   return {Short(origin_.X + column - 1), Short(origin_.Y + row - 1)};
 }
 
-SMALL_RECT ConsoleBufferTerminal::RowSpan(int row, int firstColumn, int count) const {
+SMALL_RECT ConsoleBufferTerminal::RowSpan(int windowRow, int firstColumn, int count) const {
   const SHORT left = Short(origin_.X + firstColumn - 1);
-  const SHORT top = Short(origin_.Y + row - 1);
+  const SHORT top = Short(origin_.Y + windowRow - 1);
   return {left, top, Short(left + count - 1), top};
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/CursorView.h"
 #include "platform/Terminal.h"
 
 namespace dialsort::platform {
@@ -31,12 +32,19 @@ void ConsoleCells(std::span<const std::uint8_t> characters, WORD attribute,
 // kind comes or at Flush; every other operation is carried out when it is
 // given, and Flush moves the console's cursor to the cursor placed last.
 //
-// The window is looked at again once after each Flush: when it has been
-// moved, scrolled or resized since the screen was drawn there, RepaintDue
-// asks for the whole screen again, drawn where the window now stands.
-// Nothing is drawn outside the window: a window smaller than the screen
-// shows the screen's top-left part, and the console's cursor is kept
-// inside it, so that placing it never scrolls the window.
+// The window is looked at again once after each Flush while the screen is
+// drawn, and whenever asked while it is not (given back for a report, at
+// the pause): when it has been moved, scrolled or resized since the screen
+// was drawn there, RepaintDue asks for the whole screen again, drawn where
+// the window now stands. Nothing is drawn outside the window. A window with
+// fewer rows than the screen shows a view of it that follows the cursor (see
+// CursorView): the screen's rows up to the cursor's row, as many as fit, so
+// that the line just written, a report and its prompt are in view; a view
+// that moves down onto blank rows moves the window's rows up, so that after
+// a shrink a line costs a scroll and the line, as without it, and only a
+// move the window cannot show so makes a repaint due. Columns beyond a
+// narrower window's edge are not shown. The console's cursor is kept inside
+// the window, so that placing it never scrolls the window.
 class ConsoleBufferTerminal final : public Terminal {
  public:
   // `output` is a console screen buffer, kept open by the caller.
@@ -53,21 +61,36 @@ class ConsoleBufferTerminal final : public Terminal {
   void EndScreen(std::optional<CellPosition> at) override;
   void Flush() override;
   bool RepaintDue() override;
+  // The pause looks at the window while it waits, and draws again through
+  // `redraw`.
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override;
 
  private:
   // A blank cell in the user's attribute.
   CHAR_INFO Blank() const;
-  // The cell of the buffer at a 1-based screen position.
+  // The cell of the buffer that shows a 1-based screen position, inside the
+  // window.
   COORD BufferCell(CellPosition at) const;
-  SMALL_RECT RowSpan(int row, int firstColumn, int count) const;
+  // Cells of one row of the window (1-based).
+  SMALL_RECT RowSpan(int windowRow, int firstColumn, int count) const;
   // The columns and rows of the screen that the window shows.
   int ShownColumns() const;
   int ShownRows() const;
-  // Blanks whole rows; the ConsoleChange is the caller's.
+  // The window's row that shows a row of the screen; 0 when it is out of
+  // view.
+  int WindowRow(int row) const;
+  // The operations below draw within the caller's ConsoleChange.
+  // Blanks the screen's rows firstRow to lastRow where the window shows
+  // them, and the window's own rows firstRow to lastRow.
   void BlankRows(int firstRow, int lastRow);
-  // Draws the characters gathered for one row, if any; the ConsoleChange
-  // is the caller's.
+  void BlankWindowRows(int firstRow, int lastRow);
+  // Moves the window's rows 1 to lastRow up by `by` rows, blanking the rows
+  // they leave.
+  void ScrollWindowRows(int lastRow, int by);
+  // Draws the characters gathered for one row, if any.
   void DrawGathered();
+  // The view keeps the cursor's row in view.
+  void FollowCursor(int row);
   void MoveCursor(CellPosition at);
   void ShowCursorAsFound();
   // The window as the console now has it; false when it cannot tell.
@@ -86,6 +109,14 @@ class ConsoleBufferTerminal final : public Terminal {
   bool windowLookedAt_ = false;
   bool windowChanged_ = false;
   TerminalSize screen_{};
+  // The screen's row on the window's first row, and the screen's cursor row
+  // that the view follows.
+  int viewTop_ = 1;
+  int cursorRow_ = 1;
+  // A view that moves onto these rows needs nothing drawn.
+  BlankRowsBelow blank_;
+  // Since BeginScreen nothing has been drawn: the view may move for free.
+  bool fresh_ = false;
   // The characters gathered for one row: where the first goes, and their
   // cells.
   CellPosition gatheredAt_{};

@@ -33,6 +33,14 @@ bool IsKeyPress(const INPUT_RECORD& record) {
          !IsModifierOnly(record.Event.KeyEvent.wVirtualKeyCode);
 }
 
+// How often the pause looks at the console's window while it waits: a
+// window moved or resized meanwhile shows the screen again within this time.
+constexpr DWORD kWindowLookMilliseconds = 100;
+
+// The screen to draw again while the pause waits; used on the program's own
+// thread only.
+constinit ScreenRedraw* pauseRedraw = nullptr;
+
 // How a wait for input ended.
 enum class Waited : std::uint8_t { Input, Interrupted, TimedOut, Failed };
 
@@ -54,12 +62,20 @@ Waited WaitForInput(HANDLE input, HANDLE interrupted, DWORD milliseconds) {
 }
 
 // Reads input records until a key press (false) or an interruption (true);
-// false too when the input can no longer be read.
+// false too when the input can no longer be read. The screen is drawn again
+// whenever that is due.
 bool ReadKeyPress(HANDLE input, HANDLE interrupted) {
   INPUT_RECORD record{};
   DWORD read = 0;
   for (;;) {
-    const Waited waited = WaitForInput(input, interrupted, INFINITE);
+    const Waited waited = WaitForInput(input, interrupted,
+                                       pauseRedraw != nullptr ? kWindowLookMilliseconds : INFINITE);
+    if (waited == Waited::TimedOut) {
+      if (pauseRedraw != nullptr) {
+        pauseRedraw->RedrawIfDue();
+      }
+      continue;
+    }
     if (waited != Waited::Input) {
       return waited == Waited::Interrupted;
     }
@@ -84,6 +100,10 @@ constexpr DWORD kTypeAheadMilliseconds = 200;
 constexpr int kTypeAheadRounds = 10;
 
 }  // namespace
+
+void RedrawDuringPause(ScreenRedraw* redraw) {
+  pauseRedraw = redraw;
+}
 
 bool WaitForConsoleKey() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,9 +12,42 @@
 #include "platform/Bytes.h"
 #include "platform/Cp437.h"
 #include "platform/windows/ConsoleBufferTerminal.h"
+#include "platform/windows/ConsolePause.h"
+#include "textio/ConsoleScreen.h"
 
 namespace dialsort::platform {
 namespace {
+
+// The console terminal, counting how often the screen is drawn again whole
+// (each repaint begins the screen anew).
+class CountingTerminal final : public Terminal {
+ public:
+  explicit CountingTerminal(Terminal& terminal) : terminal_(terminal) {}
+  int Begun() const { return begun_; }
+
+  std::optional<TerminalSize> Size() override { return terminal_.Size(); }
+  void BeginScreen(TerminalSize screen) override {
+    ++begun_;
+    terminal_.BeginScreen(screen);
+  }
+  void EraseRows(int firstRow, int lastRow) override { terminal_.EraseRows(firstRow, lastRow); }
+  void ScrollPrintAreaUp() override { terminal_.ScrollPrintAreaUp(); }
+  void PutCharacters(CellPosition at, std::span<const std::uint8_t> characters) override {
+    terminal_.PutCharacters(at, characters);
+  }
+  void Bell() override { terminal_.Bell(); }
+  void PlaceCursor(CellPosition at) override { terminal_.PlaceCursor(at); }
+  void ReleaseForReport(CellPosition at) override { terminal_.ReleaseForReport(at); }
+  void EndScreen(std::optional<CellPosition> at) override { terminal_.EndScreen(at); }
+  void Flush() override { terminal_.Flush(); }
+  void FlushSoon() override { terminal_.FlushSoon(); }
+  bool RepaintDue() override { return terminal_.RepaintDue(); }
+  void RedrawWhileWaiting(ScreenRedraw* redraw) override { terminal_.RedrawWhileWaiting(redraw); }
+
+ private:
+  Terminal& terminal_;
+  int begun_ = 0;
+};
 
 TEST(ConsoleCellsTest, EveryByteIsItsPcGlyphWithTheGivenAttribute) {
   // Control bytes, the last ASCII byte and bytes above 127, which must not
@@ -31,6 +65,43 @@ TEST(ConsoleCellsTest, EveryByteIsItsPcGlyphWithTheGivenAttribute) {
   ConsoleCells({}, kAttribute, cells);
   EXPECT_TRUE(cells.empty());
 }
+
+// A report's bytes as the frame writes them: to the console at its cursor,
+// and kept by the screen.
+bool WriteReport(HANDLE buffer, ConsoleScreen& screen, std::string_view bytes) {
+  DWORD written = 0;
+  const bool done =
+      ::WriteFile(buffer, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
+  screen.KeepReportBytes(bytes);
+  return done;
+}
+
+// The pause's case starts this test program again, on the same console, as
+// a program that draws a screen, reports and waits in the pause, in the
+// screen buffer it is given as its standard output; it then plays that part
+// instead of running the tests, and ends with 0 when a key ended the pause.
+constexpr const wchar_t* kPausedRoleVariable = L"DIALSORT_CONSOLE_PAUSED_ROLE";
+
+[[noreturn]] void PlayPausedProgram(HANDLE buffer) {
+  ConsoleBufferTerminal terminal(buffer);
+  ConsoleScreen screen(terminal);
+  screen.ConsoleStart();
+  screen.ClearScreen();
+  for (int k = 1; k <= 8; ++k) {
+    screen.WriteLine("Line " + std::to_string(k));
+  }
+  screen.PrepareForReport();
+  WriteReport(buffer, screen, "\r\nDisk full\r\n");
+  WriteReport(buffer, screen, "\r\nHit any key");
+  ::ExitProcess(WaitForConsoleKey() ? 2 : 0);
+}
+
+const bool kPlaysPausedProgram = [] {
+  if (::GetEnvironmentVariableW(kPausedRoleVariable, nullptr, 0) > 0) {
+    PlayPausedProgram(::GetStdHandle(STD_OUTPUT_HANDLE));
+  }
+  return false;
+}();
 
 // A screen buffer of its own, larger than its window, which does not start
 // at the buffer's top-left cell: positions must be taken from the window.
@@ -70,8 +141,8 @@ class ConsoleBufferTerminalTest : public ::testing::Test {
 
   // Row `row` (1-based) of the window: its text in UTF-16 and the
   // attributes of its cells.
-  std::wstring Text(int row) {
-    const std::vector<CHAR_INFO> cells = Cells(row);
+  std::wstring Text(int row, const SMALL_RECT& window = kWindow) {
+    const std::vector<CHAR_INFO> cells = Cells(row, window);
     std::wstring text;
     for (const CHAR_INFO& cell : cells) {
       text.push_back(cell.Char.UnicodeChar);
@@ -85,11 +156,11 @@ class ConsoleBufferTerminalTest : public ::testing::Test {
     }
     return attributes;
   }
-  std::vector<CHAR_INFO> Cells(int row) {
-    const SHORT width = kWindow.Right - kWindow.Left + 1;
+  std::vector<CHAR_INFO> Cells(int row, const SMALL_RECT& window = kWindow) {
+    const auto width = static_cast<SHORT>(window.Right - window.Left + 1);
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width));
-    SMALL_RECT area{kWindow.Left, static_cast<SHORT>(kWindow.Top + row - 1), kWindow.Right,
-                    static_cast<SHORT>(kWindow.Top + row - 1)};
+    SMALL_RECT area{window.Left, static_cast<SHORT>(window.Top + row - 1), window.Right,
+                    static_cast<SHORT>(window.Top + row - 1)};
     EXPECT_TRUE(::ReadConsoleOutputW(buffer_, cells.data(), {width, 1}, {0, 0}, &area));
     return cells;
   }
@@ -128,6 +199,43 @@ class ConsoleBufferTerminalTest : public ::testing::Test {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     EXPECT_TRUE(::GetConsoleScreenBufferInfo(buffer_, &info));
     return info.srWindow;
+  }
+
+  // Makes the window `rows` rows high, its top where it stands.
+  void KeepRows(int rows) {
+    SMALL_RECT window = Window();
+    window.Bottom = static_cast<SHORT>(window.Top + rows - 1);
+    ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &window));
+  }
+
+  // What the window, wherever it now stands, must show of the screen: the
+  // screen's rows up to the cursor's row, as many as fit, each cut to the
+  // window's width, and the console's cursor on the screen's cursor.
+  void ExpectTheRowsUpToTheCursor(const ConsoleScreen& screen, const std::string& when) {
+    SCOPED_TRACE(when);
+    const SMALL_RECT window = Window();
+    const int rows = std::min(window.Bottom - window.Top + 1, screen.Rows());
+    const int columns = std::min(window.Right - window.Left + 1, screen.Width());
+    const int top = std::max(1, screen.CursorRow() - rows + 1);
+    std::vector<std::wstring> expected;
+    std::vector<std::wstring> shown;
+    for (int row = 1; row <= rows; ++row) {
+      std::wstring text;
+      for (int column = 1; column <= columns; ++column) {
+        text.push_back(
+            static_cast<wchar_t>(Cp437Glyph(screen.Cell(top + row - 1, column).character)));
+      }
+      expected.push_back(text);
+      shown.push_back(BufferText(window.Left, static_cast<SHORT>(window.Top + row - 1),
+                                 static_cast<SHORT>(columns)));
+    }
+    EXPECT_EQ(shown, expected) << "the window's rows against the screen's from row " << top;
+    EXPECT_EQ(CursorCell().Y, window.Top + screen.CursorRow() - top);
+    EXPECT_EQ(CursorCell().X, window.Left + ShownColumn(screen.CursorColumn(), columns) - 1);
+  }
+
+  void Report(ConsoleScreen& screen, std::string_view bytes) {
+    ASSERT_TRUE(WriteReport(buffer_, screen, bytes));
   }
 
   static std::wstring Padded(std::wstring_view text) {
@@ -281,28 +389,234 @@ TEST_F(ConsoleBufferTerminalTest, AMovedOrResizedWindowIsDrawnAgainWhereItStands
   EXPECT_EQ(BufferText(6, 13, 5), L"again");
   EXPECT_EQ(BufferText(4, 10, 5), L"first") << "what was drawn before stays in the buffer";
 
-  // Made 10 columns and 4 rows: the screen's top-left part shows. (The
-  // cells around it were blanked in the larger window.)
+  // Made 10 columns and 4 rows: the screen's rows up to the cursor's show,
+  // cut to the window's width (the cells around it were blanked in the
+  // larger window). The cursor is placed first, as the screen's repaint
+  // places it.
   const SMALL_RECT smaller{6, 13, 15, 16};
   ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &smaller));
   terminal.Flush();
   EXPECT_TRUE(terminal.RepaintDue());
   terminal.BeginScreen(*size);
-  terminal.EraseRows(1, 6);
-  terminal.PutCharacters({1, 1}, AsBytes("0123456789abcdef"));
-  terminal.PutCharacters({5, 1}, AsBytes("below"));
   terminal.PlaceCursor({6, 20});
+  terminal.EraseRows(1, 6);
+  terminal.PutCharacters({1, 1}, AsBytes("above"));
+  terminal.PutCharacters({3, 1}, AsBytes("0123456789abcdef"));
+  terminal.PutCharacters({5, 1}, AsBytes("five"));
   terminal.Flush();
   EXPECT_EQ(BufferText(6, 13, 12), L"0123456789  ") << "drawn right of the window";
+  EXPECT_EQ(BufferText(6, 15, 5), L"five ");
   EXPECT_EQ(BufferText(6, 17, 5), L"     ") << "drawn below the window";
   EXPECT_EQ(CursorCell().X, 15);
   EXPECT_EQ(CursorCell().Y, 16);
   EXPECT_EQ(Window().Top, smaller.Top) << "the window was scrolled to the cursor";
   EXPECT_FALSE(terminal.RepaintDue());
-  // A row that scrolls into the shorter window from below it is not known
-  // to the terminal: the screen is asked for again.
+  // The view moved up onto rows drawn out of view, or a row that scrolls
+  // into it from below that was drawn out of view: not known to the
+  // terminal, so the screen is asked for again.
+  terminal.PlaceCursor({1, 1});
+  EXPECT_TRUE(terminal.RepaintDue()) << "the view moved up";
+  terminal.BeginScreen(*size);
+  terminal.PlaceCursor({2, 1});
+  terminal.EraseRows(1, 6);
+  terminal.PutCharacters({5, 1}, AsBytes("five"));
+  terminal.Flush();
+  EXPECT_FALSE(terminal.RepaintDue());
   terminal.ScrollPrintAreaUp();
-  EXPECT_TRUE(terminal.RepaintDue());
+  EXPECT_TRUE(terminal.RepaintDue()) << "a row drawn out of view scrolled into it";
+}
+
+// A window made smaller than the screen during the run shows the screen's
+// rows up to the cursor's row: after each line, the line just written and
+// the cursor are in view. The shrink draws the screen again once; after it,
+// a line is a scroll and the line, as without the shrink, and nothing is
+// drawn outside the window. At the end the cursor is on the empty row below
+// the last line shown, where the shell's prompt comes.
+TEST_F(ConsoleBufferTerminalTest, AWindowShrunkDuringTheRunShowsTheLastLineAndTheCursor) {
+  const SMALL_RECT tall{0, 10, 19, 21};  // 20 columns, 12 rows
+  ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &tall));
+  ConsoleBufferTerminal console(buffer_);
+  CountingTerminal terminal(console);
+  ConsoleScreen screen(terminal);
+  screen.ConsoleStart();
+  ASSERT_EQ(screen.Rows(), 12);
+  screen.ClearScreen();
+  screen.WriteLine("Heading");
+  screen.WriteLine("Line 1");
+  KeepRows(5);
+  // What lies below the window once it is smaller: the cells drawn before.
+  const auto below = [this] {
+    std::wstring cells;
+    for (SHORT y = 15; y <= 21; ++y) {
+      cells += BufferText(0, y, 20);
+    }
+    return cells;
+  };
+  const std::wstring belowBefore = below();
+  const int begunBefore = terminal.Begun();
+  for (int k = 2; k <= 30; ++k) {
+    screen.WriteLine("Line " + std::to_string(k));
+    ExpectTheRowsUpToTheCursor(screen, "after line " + std::to_string(k));
+    if (k > 2) {
+      EXPECT_EQ(terminal.Begun(), begunBefore + 1) << "drawn whole again at line " << k;
+    }
+    if (HasFailure()) {
+      break;
+    }
+  }
+  EXPECT_EQ(Text(5, Window()), Padded(L"")) << "the cursor's row, below the last line";
+  EXPECT_EQ(Text(4, Window()), Padded(L"Line 30"));
+  EXPECT_EQ(below(), belowBefore) << "drawn below the window";
+  screen.RestoreConsole();
+  EXPECT_TRUE(Cursor().bVisible);
+  EXPECT_EQ(CursorCell().X, 0);
+  EXPECT_EQ(CursorCell().Y, 14) << "the cursor on the window's last row, below Line 30";
+}
+
+// Grown back to the screen's size, the window shows the whole screen again.
+TEST_F(ConsoleBufferTerminalTest, AWindowGrownBackShowsTheWholeScreen) {
+  const SMALL_RECT tall{0, 10, 19, 21};
+  ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &tall));
+  ConsoleBufferTerminal terminal(buffer_);
+  ConsoleScreen screen(terminal);
+  screen.ConsoleStart();
+  screen.ClearScreen();
+  KeepRows(4);
+  for (int k = 1; k <= 20; ++k) {
+    screen.WriteLine("Line " + std::to_string(k));
+  }
+  ExpectTheRowsUpToTheCursor(screen, "shrunk");
+  KeepRows(12);
+  screen.WriteLine("Line 21");
+  ExpectTheRowsUpToTheCursor(screen, "grown back");
+  for (int row = 1; row <= 12; ++row) {
+    std::wstring expected;
+    for (char character : screen.RowText(row)) {
+      expected.push_back(static_cast<wchar_t>(character));
+    }
+    EXPECT_EQ(BufferText(0, static_cast<SHORT>(10 + row - 1), 20), expected) << "row " << row;
+  }
+  EXPECT_EQ(Text(11, Window()), Padded(L"")) << "the print area's empty bottom row";
+}
+
+// A report and the pause's prompt, written straight to the console at its
+// cursor as the frame writes them, with the window made smaller before the
+// report or while the pause waits: the window shows the report and the
+// prompt, with the cursor after the prompt; after the pause's line end the
+// cursor is on the empty row below the prompt.
+TEST_F(ConsoleBufferTerminalTest, ASmallerWindowShowsTheReportAndThePrompt) {
+  for (const bool shrunkAtThePause : {false, true}) {
+    SCOPED_TRACE(shrunkAtThePause ? "shrunk at the pause" : "shrunk before the report");
+    const SMALL_RECT tall{0, 10, 19, 21};
+    ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &tall));
+    ConsoleBufferTerminal terminal(buffer_);
+    ConsoleScreen screen(terminal);
+    screen.ConsoleStart();
+    screen.ClearScreen();
+    for (int k = 1; k <= 8; ++k) {
+      screen.WriteLine("Line " + std::to_string(k));
+    }
+    if (!shrunkAtThePause) {
+      KeepRows(5);
+    }
+    screen.PrepareForReport();
+    Report(screen, "\r\nDisk full\r\n");
+    Report(screen, "\r\nHit any key");
+    if (shrunkAtThePause) {
+      KeepRows(5);
+    }
+    screen.RepaintIfDue();  // what the pause does while it waits
+    ExpectTheRowsUpToTheCursor(screen, "at the pause");
+    EXPECT_EQ(Text(5, Window()), Padded(L"Hit any key"));
+    EXPECT_EQ(Text(3, Window()), Padded(L"Disk full"));
+    Report(screen, "\r\n");
+    screen.RestoreConsole();
+    ExpectTheRowsUpToTheCursor(screen, "at the end");
+    EXPECT_EQ(Text(4, Window()), Padded(L"Hit any key"));
+    EXPECT_EQ(Text(5, Window()), Padded(L""));
+    EXPECT_TRUE(Cursor().bVisible);
+  }
+}
+
+// The pause itself, in a program of its own on this console: a window made
+// smaller while it waits for the key shows the report and the prompt within
+// a moment, though the console tells the program nothing of the change; one
+// key then ends the pause.
+TEST_F(ConsoleBufferTerminalTest, ThePauseDrawsTheScreenAgainInAWindowMadeSmaller) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD foundMode = 0;
+  if (::GetConsoleMode(input, &foundMode) == FALSE) {
+    GTEST_SKIP() << "no console input for the pause to wait on";
+  }
+  const SMALL_RECT tall{0, 10, 19, 21};
+  ASSERT_TRUE(::SetConsoleWindowInfo(buffer_, TRUE, &tall));
+  // The buffer as the program's standard output, the console's input as
+  // its standard input, both inherited.
+  DWORD inputFlags = 0;
+  ASSERT_TRUE(::GetHandleInformation(input, &inputFlags));
+  ASSERT_TRUE(::SetHandleInformation(buffer_, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
+  ASSERT_TRUE(::SetHandleInformation(input, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
+  std::array<wchar_t, MAX_PATH> program{};
+  ::GetModuleFileNameW(nullptr, program.data(), program.size());
+  std::wstring commandLine = L"\"" + std::wstring(program.data()) + L"\"";
+  ::SetEnvironmentVariableW(kPausedRoleVariable, L"paused");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = buffer_;
+  startup.hStdError = buffer_;
+  PROCESS_INFORMATION process{};
+  const BOOL started = ::CreateProcessW(program.data(), commandLine.data(), nullptr, nullptr, TRUE,
+                                        0, nullptr, nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(kPausedRoleVariable, nullptr);
+  ::SetHandleInformation(input, HANDLE_FLAG_INHERIT, inputFlags & HANDLE_FLAG_INHERIT);
+  ASSERT_TRUE(started) << "the paused program does not start";
+
+  // Waits, as a guard against a hang, up to 10 s for `done`.
+  const auto waitFor = [](const auto& done) {
+    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    while (!done() && ::GetTickCount64() < deadline) {
+      ::Sleep(10);
+    }
+    return done();
+  };
+  // The pause has begun once it has changed the console's input mode.
+  EXPECT_TRUE(waitFor([&] {
+    DWORD mode = foundMode;
+    ::GetConsoleMode(input, &mode);
+    return mode != foundMode;
+  })) << "the pause did not begin within 10 s";
+  KeepRows(5);
+  EXPECT_TRUE(waitFor([&] { return Text(5, Window()) == Padded(L"Hit any key"); }))
+      << "the pause did not show the prompt in the smaller window within 10 s; it shows "
+      << testing::PrintToString(Text(1, Window())) << " ... "
+      << testing::PrintToString(Text(5, Window()));
+  EXPECT_EQ(Text(3, Window()), Padded(L"Disk full"));
+  EXPECT_EQ(Text(1, Window()), Padded(L"Line 8"));
+
+  INPUT_RECORD key{};
+  key.EventType = KEY_EVENT;
+  key.Event.KeyEvent.bKeyDown = TRUE;
+  key.Event.KeyEvent.wRepeatCount = 1;
+  key.Event.KeyEvent.wVirtualKeyCode = 'X';
+  key.Event.KeyEvent.uChar.UnicodeChar = L'x';
+  DWORD written = 0;
+  EXPECT_TRUE(::WriteConsoleInputW(input, &key, 1, &written));
+  const bool ended = ::WaitForSingleObject(process.hProcess, 10000) == WAIT_OBJECT_0;
+  if (!ended) {
+    ::TerminateProcess(process.hProcess, 1);
+    ::WaitForSingleObject(process.hProcess, 10000);
+  }
+  EXPECT_TRUE(ended) << "the pause did not end within 10 s of the key";
+  DWORD status = 1;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  EXPECT_EQ(status, 0U) << "the pause ended otherwise than by the key";
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  DWORD mode = 0;
+  ::GetConsoleMode(input, &mode);
+  EXPECT_EQ(mode, foundMode);
 }
 
 }  // namespace
