@@ -13,8 +13,9 @@
 # For each kind it prints the median of the pairs' ratios; cat against an
 # empty program (/bin/true) and the run against itself with standard output
 # on /dev/null, so that what the bytes cost cat and what drawing them costs
-# the run can be told apart; and the machine's load average before and
-# after. Measures and reports only: never fails on a slow result.
+# the run can be told apart; the run that draws nothing against cat, which
+# tells whether the run's own work alone takes longer than cat; and the
+# machine's load average before and after. Measures and reports only: never fails on a slow result.
 #
 #   bench/terminal-benchmark.sh DIALSORT [PAIRS [DATA_FILE]]
 #
@@ -61,6 +62,12 @@ compare() {
     sh -c 'exec "$0" >/dev/null' "$dialsort" |
     tee "$work/drawing.txt" |
     sed "s/^/$kind, dialsort (A) against dialsort with standard output on \/dev\/null (B), /"
+  # The run's own work against the bytes: the run that draws nothing against
+  # cat drawing them all, both started by the same shell. Above 1, the run
+  # would be slower than cat even if drawing cost it nothing.
+  "$@" "$pairs" 20 sh -c 'exec "$0" >/dev/null' "$dialsort" -- \
+    sh -c 'exec cat "$0"' "$bytes" |
+    sed "s/^/$kind, dialsort with standard output on \/dev\/null (A) against cat of the bytes (B), /"
   # The two differences of medians: what the screen costs the run, and what
   # the same bytes cost cat.
   median() { sed -E "s/.* $1 median ([0-9]+) us.*/\1/" "$2"; }
