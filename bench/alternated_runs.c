@@ -1,17 +1,13 @@
 /* Times two programs as alternated pairs and prints the median of the
- * pairs' ratios: each pair runs both programs once, one right after the
- * other, the first of them in turn, so that a change of the machine's load
- * reaches both runs of a pair alike. Every run starts in the current
+ * pairs' ratios (alternated_pairs.h). Every run starts in the current
  * directory with standard input from /dev/null, standard output to the file
  * OUTPUT (cut to length 0 before each run) and standard error to /dev/null;
  * a run's time is from its start to the end of its wait, wall-clock.
  *
  *   alternated_runs PAIRS WARMUP OUTPUT PROGRAM_A PROGRAM_B
  *
- * Prints one line of the form
- *   pairs N: A median U us, B median U us; ratio A/B median R (quartiles Q1 Q3)
- * and fails when a program cannot be started or ends with a status other
- * than 0. */
+ * Prints the line of alternated_pairs.h, and fails when a program cannot be
+ * started or ends with a status other than 0. */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,16 +15,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-extern char** environ;
+#include "alternated_pairs.h"
 
-static double Now(void) {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
-}
+extern char** environ;
 
 /* One run of `program`; its wall-clock time in seconds. */
 static double TimeRun(const char* program, const char* output) {
@@ -59,19 +50,14 @@ static double TimeRun(const char* program, const char* output) {
   return end - start;
 }
 
-static int Ascending(const void* a, const void* b) {
-  const double x = *(const double*)a;
-  const double y = *(const double*)b;
-  return (x > y) - (x < y);
-}
+struct Programs {
+  const char* programs[2];
+  const char* output;
+};
 
-/* The value at fraction `at` (0 to 1) of sorted values, between neighbours. */
-static double Quantile(double* values, int count, double at) {
-  qsort(values, (size_t)count, sizeof *values, Ascending);
-  const double place = at * (count - 1);
-  const int below = (int)place;
-  const double above = below + 1 < count ? values[below + 1] : values[below];
-  return values[below] + (place - below) * (above - values[below]);
+static double TimeProgram(int which, void* context) {
+  const struct Programs* programs = context;
+  return TimeRun(programs->programs[which], programs->output);
 }
 
 int main(int argc, char** argv) {
@@ -82,33 +68,10 @@ int main(int argc, char** argv) {
   const int pairs = atoi(argv[1]);
   const int warmup = atoi(argv[2]);
   const char* output = argv[3];
-  const char* programs[2] = {argv[4], argv[5]};
   if (pairs < 1 || warmup < 0) {
     fprintf(stderr, "alternated_runs: PAIRS must be 1 or more, WARMUP 0 or more\n");
     return 2;
   }
-  double* times[2] = {malloc(sizeof(double) * (size_t)pairs),
-                      malloc(sizeof(double) * (size_t)pairs)};
-  double* ratios = malloc(sizeof(double) * (size_t)pairs);
-  if (times[0] == NULL || times[1] == NULL || ratios == NULL) {
-    return 1;
-  }
-  for (int pair = -warmup; pair < pairs; ++pair) {
-    double time[2];
-    const int first = (pair & 1) != 0;
-    time[first] = TimeRun(programs[first], output);
-    time[!first] = TimeRun(programs[!first], output);
-    if (pair >= 0) {
-      times[0][pair] = time[0];
-      times[1][pair] = time[1];
-      ratios[pair] = time[0] / time[1];
-    }
-  }
-  const double ratio = Quantile(ratios, pairs, 0.5);
-  const double lower = Quantile(ratios, pairs, 0.25);
-  const double upper = Quantile(ratios, pairs, 0.75);
-  printf("pairs %d: A median %.0f us, B median %.0f us; ratio A/B median %.3f (quartiles %.3f %.3f)\n",
-         pairs, Quantile(times[0], pairs, 0.5) * 1e6, Quantile(times[1], pairs, 0.5) * 1e6, ratio,
-         lower, upper);
-  return 0;
+  struct Programs programs = {{argv[4], argv[5]}, output};
+  return ReportAlternatedPairs(pairs, warmup, TimeProgram, &programs);
 }

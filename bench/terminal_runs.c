@@ -1,8 +1,8 @@
 /* Times two commands on pseudo-terminals as alternated pairs and prints the
- * median of the pairs' ratios, as alternated_runs.c does for files: each run
- * gets a new terminal of 80 x 25 that is its controlling terminal and its
- * standard input, output and error, with TERM=xterm and LC_ALL=C.UTF-8, in
- * the current directory; the reader on the other side takes everything it
+ * median of the pairs' ratios (alternated_pairs.h): each run gets a new
+ * terminal of 80 x 25 that is its controlling terminal and its standard
+ * input, output and error, with TERM=xterm and LC_ALL=C.UTF-8, in the
+ * current directory; the reader on the other side takes everything it
  * is sent as it comes. A run's time is from its start until it has ended
  * and its last byte has been read, wall-clock.
  *
@@ -11,10 +11,8 @@
  *
  * --capture runs the command once and keeps the bytes that it sent to the
  * terminal in FILE (so that `cat FILE` sends the very same bytes). Prints
- * one line of the form
- *   pairs N: A median U us, B median U us; ratio A/B median R (quartiles Q1 Q3)
- * and fails when a command cannot be started or ends with a status other
- * than 0. */
+ * the line of alternated_pairs.h, and fails when a command cannot be
+ * started or ends with a status other than 0. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -24,14 +22,9 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
-static double Now(void) {
-  struct timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
-}
+#include "alternated_pairs.h"
 
 static void Fail(const char* what) {
   fprintf(stderr, "terminal_runs: %s: %s\n", what, strerror(errno));
@@ -102,19 +95,9 @@ static double TimeRun(char** command, int capture) {
   return end - start;
 }
 
-static int Ascending(const void* a, const void* b) {
-  const double x = *(const double*)a;
-  const double y = *(const double*)b;
-  return (x > y) - (x < y);
-}
-
-/* The value at fraction `at` (0 to 1) of sorted values, between neighbours. */
-static double Quantile(double* values, int count, double at) {
-  qsort(values, (size_t)count, sizeof *values, Ascending);
-  const double place = at * (count - 1);
-  const int below = (int)place;
-  const double above = below + 1 < count ? values[below + 1] : values[below];
-  return values[below] + (place - below) * (above - values[below]);
+static double TimeCommand(int which, void* context) {
+  char*** commands = context;
+  return TimeRun(commands[which], -1);
 }
 
 int main(int argc, char** argv) {
@@ -147,28 +130,5 @@ int main(int argc, char** argv) {
   }
   argv[separator] = NULL;
   char** commands[2] = {argv + 3, argv + separator + 1};
-  double* times[2] = {malloc(sizeof(double) * (size_t)pairs),
-                      malloc(sizeof(double) * (size_t)pairs)};
-  double* ratios = malloc(sizeof(double) * (size_t)pairs);
-  if (times[0] == NULL || times[1] == NULL || ratios == NULL) {
-    return 1;
-  }
-  for (int pair = -warmup; pair < pairs; ++pair) {
-    double time[2];
-    const int first = (pair & 1) != 0;
-    time[first] = TimeRun(commands[first], -1);
-    time[!first] = TimeRun(commands[!first], -1);
-    if (pair >= 0) {
-      times[0][pair] = time[0];
-      times[1][pair] = time[1];
-      ratios[pair] = time[0] / time[1];
-    }
-  }
-  const double ratio = Quantile(ratios, pairs, 0.5);
-  const double lower = Quantile(ratios, pairs, 0.25);
-  const double upper = Quantile(ratios, pairs, 0.75);
-  printf("pairs %d: A median %.0f us, B median %.0f us; ratio A/B median %.3f (quartiles %.3f %.3f)\n",
-         pairs, Quantile(times[0], pairs, 0.5) * 1e6, Quantile(times[1], pairs, 0.5) * 1e6, ratio,
-         lower, upper);
-  return 0;
+  return ReportAlternatedPairs(pairs, warmup, TimeCommand, commands);
 }

@@ -38,6 +38,14 @@ class GlyphEncoding {
     return {glyph.bytes.data(), glyph.length};
   }
 
+  // Whether the byte is written as itself: one byte, the same (in every set
+  // the printable ASCII characters at least), so that a run of such bytes
+  // can go to the terminal as it is.
+  bool WrittenAsItself(std::uint8_t byte) const {
+    const Glyph& glyph = glyphs_[byte];
+    return glyph.length == 1 && static_cast<std::uint8_t>(glyph.bytes[0]) == byte;
+  }
+
   // One glyph's bytes: 1 to 3 of them.
   struct Glyph {
     std::array<char, 3> bytes{};

@@ -109,14 +109,31 @@ void TerminalRenderer::PutCharacters(CellPosition at, std::span<const std::uint8
   }
   characters = characters.first(std::min(characters.size(), static_cast<std::size_t>(room)));
   MoveTo(at);
-  for (std::uint8_t character : characters) {
-    Append(glyphs_.Bytes(character));
-  }
+  AppendGlyphs(characters);
   const int nextColumn = at.column + static_cast<int>(characters.size());
   if (nextColumn > std::min(screen_.columns, visible_.columns)) {
     actualCursor_.reset();
   } else {
     actualCursor_ = CellPosition{at.row - viewTop_ + 1, nextColumn};
+  }
+}
+
+// Each run of bytes written as themselves (a listing line is one) goes into
+// the batch in one copy, every other byte as its glyph: the same bytes as
+// glyph by glyph, without a call for each.
+void TerminalRenderer::AppendGlyphs(std::span<const std::uint8_t> characters) {
+  std::size_t from = 0;
+  while (from < characters.size()) {
+    std::size_t to = from;
+    while (to < characters.size() && glyphs_.WrittenAsItself(characters[to])) {
+      ++to;
+    }
+    batch_.append(AsText(characters.subspan(from, to - from)));
+    if (to < characters.size()) {
+      Append(glyphs_.Bytes(characters[to]));
+      ++to;
+    }
+    from = to;
   }
 }
 

@@ -92,6 +92,7 @@ class TerminalRenderer final : public Terminal, private HeldOutput {
   void FollowCursor(int row);
   void UpdateRestore(bool beforeBatch);
   void Append(std::string_view bytes) { batch_.append(bytes); }
+  void AppendGlyphs(std::span<const std::uint8_t> characters);
   void AppendNumber(int value);
 
   TerminalDevice& device_;

@@ -7,6 +7,7 @@
 
 #include "fakes/FakeTerminalDevice.h"
 #include "fakes/ReplayTerminal.h"
+#include "platform/Bytes.h"
 #include "platform/Cp437.h"
 #include "platform/terminal/GlyphEncoding.h"
 #include "textio/ConsoleScreen.h"
@@ -122,6 +123,48 @@ TEST(TerminalRenderer, AReplayedSceneShowsExactlyTheModelWithNoStrayControlBytes
   EXPECT_EQ(terminal.ScrollBottom(), 25);
   EXPECT_EQ(terminal.Cursor().row, d.screen.CursorRow());
   EXPECT_EQ(terminal.Cursor().column, 1);
+}
+
+// The characters of a row go to the terminal as their glyphs, byte for byte,
+// in every character set: the runs of bytes that are their own glyphs, and
+// the bytes before, between and after them.
+TEST(TerminalRenderer, ARowOfCharactersIsSentAsItsGlyphsInEverySet) {
+  std::string every;
+  for (int byte = 0; byte < 256; ++byte) {
+    every += static_cast<char>(byte);
+  }
+  const std::string glyph = "\x81";  // a letter of 80h-9Fh, in no set written as itself
+  const std::vector<std::string> rows = {
+      glyph + "abc",
+      "abc" + glyph,
+      "a" + glyph + "\xC9" + "b",
+      "\x7F\xFF",
+      "\x1b[2J\x9b" + std::string("1m"),
+      every.substr(0, 64),
+      every.substr(64, 64),
+      every.substr(128, 64),
+      every.substr(192, 64),
+  };
+  for (const platform::CharacterSet set :
+       {platform::CharacterSet::Utf8, platform::CharacterSet::Cp437, platform::CharacterSet::Latin1,
+        platform::CharacterSet::Latin9, platform::CharacterSet::Ascii}) {
+    const platform::GlyphEncoding& glyphs = platform::GlyphEncoding::Of(set);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const std::string& row = rows[k];
+      SCOPED_TRACE(testing::Message() << "set " << static_cast<int>(set) << ", row " << k);
+      FakeTerminalDevice device;
+      device.size = TerminalSize{80, 25};
+      TerminalRenderer renderer(device, set);
+      renderer.BeginScreen({80, 25});
+      renderer.PutCharacters({2, 1}, platform::AsBytes(row));
+      renderer.Flush();
+      std::string sent = "\x1b[2;1H";
+      for (char byte : row) {
+        sent += glyphs.Bytes(static_cast<std::uint8_t>(byte));
+      }
+      EXPECT_TRUE(device.Output().ends_with(sent));
+    }
+  }
 }
 
 TEST(TerminalRenderer, CursorCodesAndFormFeedAreMirroredToo) {
