@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -92,14 +93,23 @@ void BM_WholeRun(benchmark::State& state) {
   state.counters["stdout writes"] = static_cast<double>(expected.outputWrites.size());
 }
 
+// The fake file system takes every call of these benchmarks; a failure
+// would mean the figures measure something else.
+template <typename Result>
+void MustSucceed(const Result& result) {
+  if (!result.Ok()) {
+    std::abort();
+  }
+}
+
 void WriteInBlocks(FakeFileSystem& files, const std::string& path, const std::string& bytes) {
   auto handle = files.Create(path).value;
   const std::span<const std::uint8_t> all(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                           bytes.size());
   for (std::size_t offset = 0; offset < all.size(); offset += kBlock) {
-    files.Write(handle, all.subspan(offset, std::min(kBlock, all.size() - offset)));
+    MustSucceed(files.Write(handle, all.subspan(offset, std::min(kBlock, all.size() - offset))));
   }
-  files.Close(handle);
+  MustSucceed(files.Close(handle));
 }
 
 // The bare I/O of a run: AC.DAT read in 512-byte blocks to its end, each
@@ -118,7 +128,7 @@ void BM_WholeRunReferenceIo(benchmark::State& state) {
     std::uint8_t block[kBlock];
     while (files.Read(input, block).value != 0) {
     }
-    files.Close(input);
+    MustSucceed(files.Close(input));
     std::size_t line = 0;
     const auto writeLines = [&](std::size_t count) {
       for (; count > 0 && line < expected.outputWrites.size(); --count, ++line) {
