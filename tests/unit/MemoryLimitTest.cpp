@@ -95,7 +95,8 @@ Way WayOf(const Ending& ending, bool check) {
   if (ending.status == 7 && ending.err == "dialsort: no memory left (error 7)\n") {
     return Way::NoMemoryLine;
   }
-  if (check && ending.status == 1 && ending.err == "dialsort: --check: no memory left (error 7)\n") {
+  if (check && ending.status == 1 &&
+      ending.err == "dialsort: --check: no memory left (error 7)\n") {
     return Way::CheckCannotGoOn;
   }
   if (!check && ending.status == 7 &&
@@ -109,13 +110,6 @@ Way WayOf(const Ending& ending, bool check) {
 class MemoryLimit : public ::testing::Test {
  protected:
   void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "a sanitized program reserves more address space than any limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "a sanitized program reserves more address space than any limit allows";
-#endif
-#endif
     std::string pattern = (fs::temp_directory_path() / "dialsort-memory-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
