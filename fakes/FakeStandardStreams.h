@@ -49,6 +49,8 @@ class FakeStandardStreams final : public StandardStreams {
   std::vector<std::size_t> endedAfterErrorBytes;
   // For each SilenceKeys call, the number of writes made before it.
   std::vector<std::size_t> silencedAfterWrites;
+  // For each DiscardTypedKeys call, the number of writes made before it.
+  std::vector<std::size_t> keysDiscardedAfterWrites;
   // The streams asked about, in order: Output for OutputIsTerminal, Input
   // for InputIsConsoleKeyboard.
   std::vector<Stream> terminalQueries;
@@ -64,6 +66,7 @@ class FakeStandardStreams final : public StandardStreams {
     errorOutput.append(bytes.begin(), bytes.end());
   }
   bool ErrorIsOutput() override { return errorIsOutput; }
+  void DiscardTypedKeys() override { keysDiscardedAfterWrites.push_back(writes.size()); }
   void WaitForKey() override { ++keyWaits; }
   PauseKey WaitForPauseKey() override {
     ++keyWaits;

@@ -30,6 +30,7 @@ class ConsoleReportStreams final : public platform::StandardStreams {
   void WriteOutputText(std::string_view text) override { streams_.WriteOutputText(text); }
   void WriteErrorText(std::string_view text) override { streams_.WriteErrorText(text); }
   bool ErrorIsOutput() override { return streams_.ErrorIsOutput(); }
+  void DiscardTypedKeys() override { streams_.DiscardTypedKeys(); }
   void WaitForKey() override { streams_.WaitForKey(); }
   platform::PauseKey WaitForPauseKey() override { return streams_.WaitForPauseKey(); }
   void SilenceKeys() override { streams_.SilenceKeys(); }

@@ -22,6 +22,8 @@ platform::PauseKey ExitPause(platform::StandardStreams& streams, bool inputRedir
   if (inputRedirected || outputRedirected) {
     return platform::PauseKey::Any;
   }
+  // Before the prompt: a key pressed once it is in view counts.
+  streams.DiscardTypedKeys();
   ReportBytes prompt;
   prompt << kLineEnd;
   prompt << LookupMessage(message_key::kHitAnyKey);

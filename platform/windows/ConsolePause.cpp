@@ -88,16 +88,29 @@ bool ReadKeyPress(HANDLE input, HANDLE interrupted) {
   }
 }
 
-// How long after the prompt, and after each key that comes meanwhile, the
-// keys typed so far still count as typed ahead, as during the fixed pause
-// before the PC emptied its type-ahead buffer. The wait also lets a console
+// How long before the prompt is shown, and after each key that comes
+// meanwhile, the pause gathers keys typed ahead to discard them: a console
 // that takes keys from a terminal only while a program waits for input
-// (Wine's, on a terminal) gather the keys typed during the run, so that they
-// are discarded with the rest.
+// (Wine's, on a terminal) hands over the keys typed during the run only
+// now, and they are discarded with the rest.
 constexpr DWORD kTypeAheadMilliseconds = 200;
 // A key held down repeats: the pause waits for the key after at most this
 // many rounds of keys typed ahead.
 constexpr int kTypeAheadRounds = 10;
+
+// The pause from DiscardConsoleKeys to the end of WaitForConsoleKey: the
+// console's input, its mode as found, the interruption's event (none when
+// no event was to be had: Ctrl-C then ends the process at once, as during
+// the run) and whether an interruption has come. Used on the program's own
+// thread only.
+struct OpenPause {
+  HANDLE input = nullptr;
+  DWORD found = 0;
+  HANDLE interrupted = nullptr;
+  bool interruption = false;
+};
+constinit OpenPause openPause{};
+constinit bool pauseIsOpen = false;
 
 }  // namespace
 
@@ -105,15 +118,20 @@ void RedrawDuringPause(ScreenRedraw* redraw) {
   pauseRedraw = redraw;
 }
 
-bool WaitForConsoleKey() {
+void DiscardConsoleKeys() {
+  if (pauseIsOpen) {
+    return;
+  }
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   DWORD found = 0;
   if (input == nullptr || input == INVALID_HANDLE_VALUE || ::GetConsoleMode(input, &found) == 0) {
-    return false;
+    return;
   }
-  // Set by the interruption; without it (no event to be had) Ctrl-C ends
-  // the process at once, as during the run.
-  const HANDLE interrupted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  openPause = {.input = input,
+               .found = found,
+               .interrupted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr),
+               .interruption = false};
+  pauseIsOpen = true;
   // Input records come without echo whatever the mode; with processed input
   // Ctrl-C is an interruption, not a record, and without mouse and window
   // input only keys arrive.
@@ -123,21 +141,31 @@ bool WaitForConsoleKey() {
     const ConsoleChange change;
     HoldInputMode(input, found);
     ::SetConsoleMode(input, keysOnly | ENABLE_PROCESSED_INPUT);
-    if (interrupted != nullptr) {
-      OpenPauseToInterruption(interrupted);
+    if (openPause.interrupted != nullptr) {
+      OpenPauseToInterruption(openPause.interrupted);
     }
   }
-  bool interruption = false;
-  // Keys typed before the pause do not count.
-  for (int round = 0; round < kTypeAheadRounds && !interruption; ++round) {
-    const Waited waited = WaitForInput(input, interrupted, kTypeAheadMilliseconds);
-    interruption = waited == Waited::Interrupted;
+  for (int round = 0; round < kTypeAheadRounds && !openPause.interruption; ++round) {
+    const Waited waited = WaitForInput(input, openPause.interrupted, kTypeAheadMilliseconds);
+    openPause.interruption = waited == Waited::Interrupted;
     const ConsoleChange change;
     ::FlushConsoleInputBuffer(input);
     if (waited != Waited::Input) {
       break;
     }
   }
+}
+
+bool WaitForConsoleKey() {
+  DiscardConsoleKeys();
+  if (!pauseIsOpen) {
+    return false;
+  }
+  const HANDLE input = openPause.input;
+  const DWORD found = openPause.found;
+  const HANDLE interrupted = openPause.interrupted;
+  bool interruption = openPause.interruption;
+  pauseIsOpen = false;
   if (!interruption) {
     interruption = ReadKeyPress(input, interrupted);
   }

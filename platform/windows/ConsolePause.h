@@ -19,6 +19,13 @@ namespace dialsort::platform {
 // screen again where it now stands, the report and the prompt in view.
 bool WaitForConsoleKey();
 
+// The first half of the pause, for the program to call before it shows the
+// prompt: the console's input is set for the pause and the keys typed so far
+// are gathered and discarded, so that every key pressed once the prompt is
+// in view counts. Ctrl-C meanwhile is the pause's interruption already.
+// WaitForConsoleKey does it itself when it was not called.
+void DiscardConsoleKeys();
+
 // From now on the pause draws the screen again through `redraw` if that is
 // due; nullptr: no longer.
 void RedrawDuringPause(ScreenRedraw* redraw);

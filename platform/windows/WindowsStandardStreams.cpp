@@ -110,6 +110,10 @@ bool WindowsStandardStreams::ErrorIsOutput() {
   return SameObject(output, error);
 }
 
+void WindowsStandardStreams::DiscardTypedKeys() {
+  DiscardConsoleKeys();
+}
+
 void WindowsStandardStreams::WaitForKey() {
   static_cast<void>(WaitForPauseKey());
 }

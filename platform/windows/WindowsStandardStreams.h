@@ -22,6 +22,9 @@ class WindowsStandardStreams final : public OsStandardStreams {
   // Ctrl-C and Ctrl-Break at the pause end its wait as the interrupt key
   // (PauseKey::Interrupt), for which EndAsThePauseKey then ends the process
   // as Ctrl-C ends a console program.
+  // Keys typed before the pause's prompt are gathered and discarded before
+  // it shows (DiscardConsoleKeys).
+  void DiscardTypedKeys() override;
   void WaitForKey() override;
   PauseKey WaitForPauseKey() override;
   void EndAsThePauseKey(PauseKey key) override;

@@ -49,14 +49,17 @@ TEST(Report, EveryReportFitsItsFixedRoom) {
   }
 }
 
-TEST(Report, ThePauseWritesItsPromptAndWaitsForOneKey) {
+TEST(Report, ThePauseDiscardsTypedKeysThenWritesItsPromptAndWaitsForOneKey) {
   platform::FakeStandardStreams streams;
   ExitPause(streams, false, false);
   EXPECT_EQ(streams.Output(), "\r\nHit any key to return to system\r\n");
+  // Discarded before the prompt, so that no key pressed once it shows is lost.
+  EXPECT_EQ(streams.keysDiscardedAfterWrites, std::vector<std::size_t>{0});
   EXPECT_EQ(streams.keyWaits, 1u);
   ExitPause(streams, true, false);
   ExitPause(streams, false, true);
   EXPECT_EQ(streams.keyWaits, 1u);
+  EXPECT_EQ(streams.keysDiscardedAfterWrites.size(), 1u);
 }
 
 }  // namespace

@@ -38,10 +38,6 @@ PROMPT = "Hit any key to return to system"
 # more while the prefix is first made, and takes longer on a loaded machine:
 # a run that has not ended after this has hung, and the check says so.
 RUN_LIMIT = max(GUARD, 600)
-# The pause of the Windows program takes the keys that come in its first
-# 200 ms as typed ahead (its own rule, which no state of the process shows):
-# the key that answers it is typed this long after the prompt is shown.
-AFTER_THE_PROMPT = 0.3
 # The exit status of a console program ended by Ctrl-C, 0xC000013A, as Wine
 # hands it to the shell: its low byte.
 ENDED_BY_CTRL_C = 0x3A
@@ -106,7 +102,8 @@ class Run:
         self.job.wait(lambda: self.job.ended or self.shows(PROMPT), RUN_LIMIT,
                       what="the end or the prompt")
         if not self.job.ended:
-            self.job.pump(AFTER_THE_PROMPT)
+            # The pause has discarded the keys typed ahead before it showed
+            # its prompt: a key typed once the prompt is in view counts.
             self.job.type(b"k")
         self.job.wait(lambda: self.job.ended, RUN_LIMIT, what="the run's end")
         self.settle()
@@ -211,8 +208,9 @@ def pause_waits_for_one_key():
         run = Run(True, None)
         run.job.type(ahead)
         if check(run.wait_for(PROMPT) and not run.job.ended, what + ": the prompt is shown"):
-            # The keys typed ahead have been read from the terminal; the
-            # pause's window for them passes.
+            # The keys typed ahead have been read from the terminal; had the
+            # pause taken one of them as its key, the run would end within
+            # this moment (a failure that shows, never a pass by chance).
             run.job.wait(lambda: run.job.ended or run.job.input_pending() == 0,
                          what="the console to read the keys typed ahead")
             run.job.pump(1.5)
