@@ -13,4 +13,7 @@ if [ ! -x "$scene" ]; then
   fail "the driver $scene is missing"
   finish
 fi
-exec "$python" "$(dirname "$0")/lib/console_cases.py" "$scene"
+# Not exec: the test's own end comes after the cases and removes its work
+# directory, where the cases make theirs.
+TMPDIR="$work" "$python" "$(dirname "$0")/lib/console_cases.py" "$scene"
+exit $?

@@ -6,4 +6,7 @@
 set -u
 source "$(dirname "$0")/lib/cases.bash"
 source "$(dirname "$0")/lib/python.bash"
-exec "$python" "$(dirname "$0")/lib/screen_cases.py" "$dialsort" "$fixtures" "$@"
+# Not exec: the test's own end comes after the cases and removes its work
+# directory, where the cases make theirs.
+TMPDIR="$work" "$python" "$(dirname "$0")/lib/screen_cases.py" "$dialsort" "$fixtures" "$@"
+exit $?
