@@ -56,16 +56,17 @@ class StandardStreams {
   // Whether standard error is the very file that standard output is (the
   // same file, pipe or terminal, as after "> log 2>&1").
   virtual bool ErrorIsOutput() = 0;
-  // Keys typed so far on the terminal of standard input do not count for
-  // the wait that follows. The pause calls it before it shows its prompt,
-  // so that every key pressed once the prompt is in view counts, also on a
-  // console that gathers the keys typed during the run only while the
-  // program waits for input (it takes a moment to gather them here).
+  // Called by the pause before it shows its prompt: a console that hands
+  // over the keys typed during the run only while the program waits for
+  // input gathers them here, for a moment, and discards them, so that the
+  // prompt shows after that moment and every key pressed once it is in view
+  // counts. Nothing to do for a terminal, whose keys are there at once.
   virtual void DiscardTypedKeys() {}
-  // Waits for one key on the terminal of standard input and reads it
-  // without echo (keys typed before DiscardTypedKeys, if it was called, do
-  // not count; without it, those typed before this call); the terminal mode
-  // is put back as found before SilenceKeys, or before the wait.
+  // Discards keys already typed (on a terminal also those typed while the
+  // prompt before it was being written, held by a stopped output), then
+  // waits for one key on the terminal of standard input and reads it
+  // without echo; the terminal mode is put back as found before
+  // SilenceKeys, or before the wait.
   virtual void WaitForKey() = 0;
   // The same, telling whether the key was the terminal's interrupt or quit
   // key. A system whose pause takes every key as a key never tells.

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <utility>
 
 #include "platform/System.h"
 #include "platform/posix/DescriptorWrite.h"
@@ -152,28 +151,18 @@ void PosixStandardStreams::ShowKeysAgain() {
   silenced_ = false;
 }
 
-void PosixStandardStreams::DiscardTypedKeys() {
-  if (::isatty(STDIN_FILENO) == 1) {
-    ::tcflush(STDIN_FILENO, TCIFLUSH);
-    keysDiscarded_ = true;
-  }
-}
-
 void PosixStandardStreams::WaitForKey() {
   WaitForPauseKey();
 }
 
 PauseKey PosixStandardStreams::WaitForPauseKey() {
-  const bool keysDiscarded = std::exchange(keysDiscarded_, false);
   termios found = silencedFrom_;
   if (::isatty(STDIN_FILENO) != 1 ||
       (!silenced_ && systemCalls.tcgetattr(STDIN_FILENO, &found) != 0)) {
     return PauseKey::Any;
   }
   // Keys typed before the pause do not count.
-  if (!keysDiscarded) {
-    ::tcflush(STDIN_FILENO, TCIFLUSH);
-  }
+  ::tcflush(STDIN_FILENO, TCIFLUSH);
   termios raw = found;
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ECHONL | ISIG));
   // No flow control: Ctrl-S and Ctrl-Q are keys like any other, and output

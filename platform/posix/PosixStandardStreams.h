@@ -25,7 +25,6 @@ class PosixStandardStreams final : public OsStandardStreams {
   // wait goes on once it is continued in the foreground. While it waits, a
   // process in the background (continued with `bg` after a stop) stops
   // again as a read of the terminal would stop it.
-  void DiscardTypedKeys() override;
   void WaitForKey() override;
   PauseKey WaitForPauseKey() override;
   void SilenceKeys() override;
@@ -41,9 +40,6 @@ class PosixStandardStreams final : public OsStandardStreams {
 
   // The mode of standard input before SilenceKeys, while it is silenced.
   bool silenced_ = false;
-  // Whether DiscardTypedKeys has emptied the terminal's input for the
-  // coming pause.
-  bool keysDiscarded_ = false;
   termios silencedFrom_{};
 };
 

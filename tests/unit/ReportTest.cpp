@@ -53,7 +53,8 @@ TEST(Report, ThePauseDiscardsTypedKeysThenWritesItsPromptAndWaitsForOneKey) {
   platform::FakeStandardStreams streams;
   ExitPause(streams, false, false);
   EXPECT_EQ(streams.Output(), "\r\nHit any key to return to system\r\n");
-  // Discarded before the prompt, so that no key pressed once it shows is lost.
+  // Before the prompt: a console that gathers the keys of the run does it
+  // before the prompt shows.
   EXPECT_EQ(streams.keysDiscardedAfterWrites, std::vector<std::size_t>{0});
   EXPECT_EQ(streams.keyWaits, 1u);
   ExitPause(streams, true, false);
