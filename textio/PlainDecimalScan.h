@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "platform/Ascii.h"
-#include "textio/FieldBlanks.h"
 #include "textio/DecimalScan.h"
 #include "textio/DigitWord.h"
+#include "textio/FieldBlanks.h"
 
 namespace dialsort {
 
@@ -21,7 +21,9 @@ inline bool ScanPlainDecimal(std::string_view bytes, DecimalScan& scan) {
   constexpr int kSignificandDigits = DecimalScan::kSignificandDigits;
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
-  const auto byteAt = [&at, end] { return at != end ? static_cast<unsigned char>(*at) : platform::kNoByte; };
+  const auto byteAt = [&at, end] {
+    return at != end ? static_cast<unsigned char>(*at) : platform::kNoByte;
+  };
   int byte = byteAt();
   const bool negative = byte == '-';
   at += byte == '+' || byte == '-' ? 1 : 0;

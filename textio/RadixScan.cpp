@@ -24,7 +24,8 @@ std::uint32_t DigitValue(int byte) {
 RadixScan ScanRadix(std::string_view afterAmpersand) {
   std::size_t at = 0;
   const auto byteAt = [afterAmpersand, &at] {
-    return at < afterAmpersand.size() ? static_cast<unsigned char>(afterAmpersand[at]) : platform::kNoByte;
+    return at < afterAmpersand.size() ? static_cast<unsigned char>(afterAmpersand[at])
+                                      : platform::kNoByte;
   };
   std::uint32_t base = 8;
   const int selector = platform::UpperCase(byteAt());
