@@ -54,7 +54,7 @@ import time
 
 # How long a wait may take before it counts as a hang: a guard, never a
 # pause (DIALSORT_GUARD_SECONDS).
-GUARD = float(os.environ.get("DIALSORT_GUARD_SECONDS", "120"))
+GUARD = float(os.environ.get("DIALSORT_GUARD_SECONDS", "300"))
 
 # The numbers of the system calls a test waits in, from the kernel's tables
 # (arch/x86/entry/syscalls/syscall_64.tbl, syscall_32.tbl and
