@@ -162,6 +162,12 @@ class RunFrame {
 int ReportBeforeTheRun(platform::StandardStreams& streams, std::uint16_t codeBlock,
                        ReportedValue reportedValue) {
   WriteReport(streams, reportedValue, {codeBlock, 0});
+  // Explained as a report of the run is, in the report's own words, which
+  // need no memory; a standard output that is not the terminal counts as
+  // redirected here, where no console has been made.
+  ReportLog log;
+  log.Add({reportedValue, {}, {}});
+  WriteExplanations(streams, !streams.OutputIsTerminal(), log, Explainer{}, {});
   return StatusAfterReport(reportedValue);
 }
 

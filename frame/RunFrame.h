@@ -55,7 +55,8 @@ int StartUp(platform::Os os, std::uint16_t codeBlock, ProgramRun& program,
             std::string_view shownDirectory);
 
 // The report of a failure before the run began, with the start of the code
-// block for its place, and the exit status after it.
+// block for its place, and its explanation line; gives the exit status
+// after it.
 int ReportBeforeTheRun(platform::StandardStreams& streams, std::uint16_t codeBlock,
                        ReportedValue reportedValue);
 

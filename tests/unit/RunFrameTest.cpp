@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,27 @@ TEST(RunFrame, ATerminalThatCannotBePutBackIsReportedAndThenExplained) {
   EXPECT_NE(run.streams.Output().find("\r\nOut of memory in module DIALSORT at address"),
             std::string::npos);
   EXPECT_TRUE(run.streams.errorOutput.ends_with("(error 7)\n")) << run.streams.errorOutput;
+}
+
+// No memory before the run (for the command line, the system, the frame):
+// the report and its explanation, as for a report of the run; on a
+// redirected output that standard error shares, the report alone.
+TEST(RunFrame, NoMemoryBeforeTheRunIsReportedAndExplained) {
+  const auto noMemory = [] {
+    throw std::bad_alloc();
+    return 0;
+  };
+  platform::FakeStandardStreams console;
+  EXPECT_EQ(BeforeTheRun(console, call_site::kCodeBlock, noMemory), 7);
+  EXPECT_NE(console.Output().find("\r\nOut of memory in module DIALSORT at address"),
+            std::string::npos);
+  EXPECT_EQ(console.errorOutput, "dialsort: no memory left (error 7)\n");
+
+  platform::FakeStandardStreams shared;
+  shared.outputIsTerminal = false;
+  shared.errorIsOutput = true;
+  EXPECT_EQ(BeforeTheRun(shared, call_site::kCodeBlock, noMemory), 7);
+  EXPECT_EQ(shared.errorOutput, "");
 }
 
 TEST(RunFrame, ARunAfterAFailedOneStartsFromAnEmptyTable) {
