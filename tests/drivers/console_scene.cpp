@@ -27,6 +27,7 @@
 #include "platform/posix/Foreground.h"
 #include "platform/posix/PosixScreen.h"
 #include "platform/posix/PosixStandardStreams.h"
+#include "platform/posix/TerminalRestore.h"
 #include "platform/terminal/GlyphEncoding.h"
 #include "textio/ChannelSet.h"
 #include "textio/Console.h"
@@ -117,6 +118,9 @@ int main(int argc, char** argv) {
   for (int k = 1; k <= options.lines; ++k) {
     console.LineOutput(ListingLine(k));
     if (options.pauseMs > 0) {
+      // A wait of the process, as the program's own waits are: the lines
+      // held back until then go to the terminal first.
+      platform::terminal_restore::BeforeWaiting();
       std::this_thread::sleep_for(std::chrono::milliseconds(options.pauseMs));
     }
   }

@@ -77,8 +77,10 @@ def sigint_during_the_listing():
     # A long pause after each line: SIGINT comes in the middle of the
     # listing, in the pause after its first line.
     def interrupt(job):
-        job.wait(lambda: job.ended or (job.seen("Line 01") and job.blocked_in("clock_nanosleep")),
-                 what="the pause after the first line")
+        check(job.wait(lambda: job.ended or (job.seen("Line 01")
+                                             and job.blocked_in("clock_nanosleep")),
+                       what="the pause after the first line") and not job.ended,
+              "SIGINT: the driver shows its first line and pauses after it")
         job.kill(signal.SIGINT)
 
     job, shown, _ = run(["--lines", "30", "--pause-ms", "600000"], interrupt, AFTER)

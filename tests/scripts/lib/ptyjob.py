@@ -55,6 +55,9 @@ import time
 # How long a wait may take before it counts as a hang: a guard, never a
 # pause (DIALSORT_GUARD_SECONDS).
 GUARD = float(os.environ.get("DIALSORT_GUARD_SECONDS", "300"))
+# What each wait whose guard expired was waiting for: every one is a failure
+# of the test (Tally.finish), whether or not its case checked the answer.
+EXPIRED_GUARDS = []
 
 # The numbers of the system calls a test waits in, from the kernel's tables
 # (arch/x86/entry/syscalls/syscall_64.tbl, syscall_32.tbl and
@@ -352,8 +355,9 @@ class PtyJob:
         deadline = time.monotonic() + limit
         while not predicate():
             if time.monotonic() >= deadline:
-                print("  (timed out after %g s waiting for %s)"
-                      % (limit, what or getattr(predicate, "__name__", "an event")))
+                awaited = what or getattr(predicate, "__name__", "an event")
+                print("  (timed out after %g s waiting for %s)" % (limit, awaited))
+                EXPIRED_GUARDS.append(awaited)
                 return False
             self.pump(0.005)
         return True
@@ -616,6 +620,8 @@ class Tally:
                 out.write("%s: %s\n" % (self.name, what))
 
     def finish(self):
+        for awaited in EXPIRED_GUARDS:
+            self.check(False, "a wait's guard expired while waiting for %s" % awaited)
         print("%d passed, %d failed, %d skipped" % (self.passed, self.failed, self.skipped))
         sys.exit(1 if self.failed else 0)
 
