@@ -217,8 +217,7 @@ class PtyJob:
         def report(text):
             os.write(events, (text + "\n").encode())
 
-        # Ended itself (or its terminal hung up), the leader ends its job.
-        def end_job(number, frame):
+        def kill_and_reap_job():
             for kill in (os.killpg, os.kill):
                 try:
                     kill(pid, signal.SIGKILL)
@@ -228,6 +227,10 @@ class PtyJob:
                 os.waitpid(pid, 0)
             except ChildProcessError:
                 pass
+
+        # Ended itself (or its terminal hung up), the leader ends its job.
+        def end_job(number, frame):
+            kill_and_reap_job()
             os._exit(128 + number)
 
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
@@ -243,15 +246,7 @@ class PtyJob:
                     # The test side is gone or done: its job goes too,
                     # reaped here.
                     if not ended:
-                        for kill in (os.killpg, os.kill):
-                            try:
-                                kill(pid, signal.SIGKILL)
-                            except OSError:
-                                pass
-                        try:
-                            os.waitpid(pid, 0)
-                        except ChildProcessError:
-                            pass
+                        kill_and_reap_job()
                     break
                 for command in commands.decode().split():
                     if command == "fg":
